@@ -1,0 +1,55 @@
+#include "lib/base/yError.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+char errorBuffer[kMaxErrorLength + 1];
+const char* currentError = nullptr;
+}  // namespace
+
+void SetError(const char* text)
+{
+    if (!text)
+        text = "";
+    size_t n = strnlen(text, kMaxErrorLength);
+    // The text may be a part of the buffer itself (an error re-set).
+    memmove(errorBuffer, text, n);
+    errorBuffer[n] = 0;
+    currentError = errorBuffer;
+}
+
+void SetErrorF(const char* format, ...)
+{
+    char buffer[kMaxErrorLength + 1];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    SetError(buffer);
+}
+
+void OutOfMemory()
+{
+    SetError("Out of Memory\n");
+}
+
+const char* GetError()
+{
+    return currentError;
+}
+
+void ClearError()
+{
+    currentError = nullptr;
+}
+
+void PrintError()
+{
+    if (!currentError)
+        return;
+    printf("Error:\n%s", currentError);
+    fflush(stdout);
+    ClearError();
+}

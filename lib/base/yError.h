@@ -1,0 +1,14 @@
+// The current error text: the one way a failure is described in the system.
+// A failing operation sets it and returns 0, false or null; callers pass the
+// failure up without adding text. Main thread only.
+#pragma once
+
+void SetError(const char* text);
+void SetErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void OutOfMemory();
+const char* GetError();
+void ClearError();
+void PrintError();
+
+// Longest text kept; longer texts are cut.
+constexpr int kMaxErrorLength = 511;

@@ -1,0 +1,69 @@
+#include "lib/base/yLanguage.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+int currentLanguage = 0;
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+}  // namespace
+
+void SetLanguage(int language)
+{
+    currentLanguage = language;
+}
+
+int GetLanguage()
+{
+    return currentLanguage;
+}
+
+int DetectLanguage()
+{
+    const char* lang = getenv("LANG");
+    if (!lang)
+        return -1;
+    char c0 = Lower(lang[0]);
+    char c1 = c0 ? Lower(lang[1]) : 0;
+    if (c0 == 'e' && c1 == 'n')
+        return 0;
+    if (c0 == 'd' && c1 == 'e')
+        return 1;
+    return -1;
+}
+
+void InitLanguage()
+{
+    int language = DetectLanguage();
+    SetLanguage(language < 0 ? 0 : language);
+}
+
+const char* SelectText(int language0, const char* text0, ...)
+{
+    if (language0 == currentLanguage)
+        return text0;
+    va_list args;
+    va_start(args, text0);
+    const char* result = text0;
+    for (;;) {
+        int language = va_arg(args, int);
+        if (language < 0)
+            break;
+        const char* text = va_arg(args, const char*);
+        if (language == currentLanguage) {
+            result = text;
+            break;
+        }
+    }
+    va_end(args);
+    return result;
+}
+
+const char* SelectTextEnDe(const char* english, const char* german)
+{
+    return SelectText(0, english, 1, german, -1);
+}

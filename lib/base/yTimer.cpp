@@ -1,0 +1,65 @@
+#include "lib/base/yTimer.h"
+
+#include <sys/times.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+int32_t ticksPerSecond = -1;
+clock_t lastTicks = 0;
+uint32_t milliseconds = 0;
+const yTimeSource* timeSource = nullptr;
+
+uint32_t SystemTime()
+{
+    while (ticksPerSecond < 1) {
+        long rate = sysconf(_SC_CLK_TCK);
+        if (rate < 1) {
+            fputs("sysconf(_SC_CLK_TCK) failed\n", stderr);
+            exit(1);
+        }
+        ticksPerSecond = int32_t(rate);
+    }
+    struct tms t;
+    clock_t now = times(&t);
+    if (now != lastTicks) {
+        // Unsigned, so a wrap of the tick counter is harmless; the remainder
+        // below one millisecond of each step is dropped.
+        uint32_t d = uint32_t(now) - uint32_t(lastTicks);
+        uint32_t rate = uint32_t(ticksPerSecond);
+        milliseconds += (d / rate) * 1000 + ((d % rate) * 1000) / rate;
+        lastTicks = now;
+    }
+    return milliseconds;
+}
+}  // namespace
+
+void SetTimeSource(const yTimeSource* source)
+{
+    timeSource = source;
+}
+
+uint32_t GetTime()
+{
+    if (timeSource)
+        return timeSource->getTime(timeSource->context);
+    return SystemTime();
+}
+
+void SleepMs(int32_t ms)
+{
+    if (ms <= 0)
+        return;
+    if (timeSource) {
+        timeSource->sleepMs(timeSource->context, ms);
+        return;
+    }
+    usleep(useconds_t(ms) * 1000u);
+}
+
+void SleepUntil(uint32_t time)
+{
+    SleepMs(int32_t(time - GetTime()));
+}

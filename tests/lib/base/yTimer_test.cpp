@@ -1,0 +1,28 @@
+#include "lib/base/yTimer.h"
+
+#include <gtest/gtest.h>
+
+TEST(Timer, SystemClockMovesForwardAndSleepsPassedTimesReturnAtOnce)
+{
+    uint32_t t0 = GetTime();
+    SleepUntil(t0 - 1000);  // already past
+    SleepMs(0);
+    SleepMs(-5);
+    SleepMs(30);
+    uint32_t t1 = GetTime();
+    EXPECT_GE(int32_t(t1 - t0), 0);
+}
+
+TEST(Timer, FakeClockDrivesTheSleeps)
+{
+    yFakeClock clock;
+    clock.Set(0xFFFFFF00u);  // about to wrap
+    clock.Install();
+    EXPECT_EQ(GetTime(), 0xFFFFFF00u);
+    SleepUntil(0x00000100u);  // after the wrap: 512 ms ahead
+    EXPECT_EQ(GetTime(), 0x100u);
+    EXPECT_EQ(clock.slept, 512u);
+    SleepUntil(0);  // in the past
+    EXPECT_EQ(clock.slept, 512u);
+    clock.Uninstall();
+}
