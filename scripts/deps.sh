@@ -7,8 +7,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # loaded at run time by varnelo-lx, and the test X server and GL
+  # the resource fuzzer
+  clang libclang-rt-14-dev
+  # loaded at run time by varnelo-lx (headers only for the types), and the test X server and GL
   libx11-6 libxext6 libxxf86vm1 libgl1 libglx-mesa0 libgl1-mesa-dri
+  libx11-dev libxext-dev libxxf86vm-dev libgl-dev
   xvfb x11-utils xauth
   # sound: the OSS device through PulseAudio's emulation in the tests
   pulseaudio pulseaudio-utils
