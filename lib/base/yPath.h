@@ -49,6 +49,8 @@ int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char*
 // the next name while one exists. Returns the open descriptor, -1 on failure
 // with the error text set; dst holds the file's path.
 int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* folder);
+// Test hook: sets the counter's last four characters (0-9, a-z).
+void SetTempNameCounter(const char* digits);
 
 // --- directory listing ---
 struct yDirEntry : yNode<yDirEntry> {
@@ -58,7 +60,10 @@ struct yDirEntry : yNode<yDirEntry> {
 
 class yDirectory {
 public:
+    yDirectory() = default;
     ~yDirectory() { Clear(); }
+    yDirectory(const yDirectory&) = delete;
+    yDirectory& operator=(const yDirectory&) = delete;
     bool Read(const char* path, bool withSizes);
     bool ReadRoots();
     void Clear();
