@@ -1,0 +1,239 @@
+#include "lib/base/yCodedStream.h"
+
+#include <cstring>
+#include <new>
+
+#include "lib/base/yError.h"
+
+// The key steps and constants below are frozen by the golden files: every
+// ".yrc" file depends on them.
+
+uint32_t CodedKeyFromName(const char* baseName)
+{
+    uint32_t sum = 0;
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(baseName); *p; p++)
+        sum += *p;
+    uint32_t k = sum ^ 0xa5c3f00du;
+    k ^= k << 13;
+    k ^= k >> 17;
+    k ^= k << 5;
+    return k;
+}
+
+namespace {
+
+inline uint8_t Scramble(uint32_t method, uint32_t* key, uint8_t b)
+{
+    uint32_t k = *key;
+    switch (method) {
+    case 0:
+        k = k * 1664525u + 1013904223u;
+        b ^= static_cast<uint8_t>(k >> 24);
+        break;
+    case 1:
+        k = (k + 0x3c6ef35fu) ^ 0x5au;
+        b ^= (k & 0x100u) ? 0xb7 : 0x4d;
+        break;
+    default:
+        k = (k + 0x9e3779b9u) ^ (k >> 11);
+        b = static_cast<uint8_t>(b - static_cast<uint8_t>(k >> ((k & 3u) * 8)));
+        break;
+    }
+    *key = k;
+    return b;
+}
+
+inline uint8_t Unscramble(uint32_t method, uint32_t* key, uint8_t b)
+{
+    uint32_t k = *key;
+    switch (method) {
+    case 0:
+        k = k * 1664525u + 1013904223u;
+        b ^= static_cast<uint8_t>(k >> 24);
+        break;
+    case 1:
+        k = (k + 0x3c6ef35fu) ^ 0x5au;
+        b ^= (k & 0x100u) ? 0xb7 : 0x4d;
+        break;
+    default:
+        k = (k + 0x9e3779b9u) ^ (k >> 11);
+        b = static_cast<uint8_t>(b + static_cast<uint8_t>(k >> ((k & 3u) * 8)));
+        break;
+    }
+    *key = k;
+    return b;
+}
+
+inline uint32_t MethodOf(int method)
+{
+    return method == 0 || method == 1 ? static_cast<uint32_t>(method) : 2u;
+}
+
+}  // namespace
+
+// --- output
+
+yOutputCodedFile::~yOutputCodedFile()
+{
+    if (ownsInner)
+        delete inner;
+}
+
+bool yOutputCodedFile::Create(const char* fileName, uint32_t bufferSize, yOutput* innerStream,
+                              uint32_t innerBufferSize, int keyMethod)
+{
+    method = keyMethod;
+    if (!PathToNative(name, sizeof name, fileName, false))
+        return false;
+    if (!Init(static_cast<int32_t>(bufferSize > 0x7fffffffu ? 0x7fffffffu : bufferSize)))
+        return false;
+    if (innerStream) {
+        inner = innerStream;
+        ownsInner = 0;
+    } else {
+        yOutputFile* file = new (std::nothrow) yOutputFile;
+        if (!file) {
+            OutOfMemory();
+            yOutput::Done();
+            return false;
+        }
+        if (!file->Create(name, innerBufferSize)) {
+            delete file;
+            yOutput::Done();
+            return false;
+        }
+        inner = file;
+        ownsInner = 1;
+    }
+    key = CodedKeyFromName(PathFileName(name));
+    const uint8_t header[3] = {0, 0, static_cast<uint8_t>(method)};
+    inner->Write(header, 3);
+    WriteString(PathFileName(name));
+    return true;
+}
+
+void yOutputCodedFile::Done()
+{
+    yOutput::Done();
+    if (!inner)
+        return;
+    if (ownsInner)
+        inner->Done();
+    // A failure inside the inner stream (its last flush or close above all)
+    // is this stream's failure too.
+    if (!inner->ok)
+        ok = 0;
+    if (ownsInner)
+        delete inner;
+    inner = nullptr;
+    ownsInner = 0;
+}
+
+bool yOutputCodedFile::WriteRaw(const void* buf, uint32_t n)
+{
+    if (!inner)
+        return false;
+    const uint8_t* src = static_cast<const uint8_t*>(buf);
+    uint32_t m = MethodOf(method);
+    uint8_t chunk[1024];
+    while (n > 0) {
+        uint32_t part = n < sizeof chunk ? n : static_cast<uint32_t>(sizeof chunk);
+        for (uint32_t i = 0; i < part; i++)
+            chunk[i] = Scramble(m, &key, src[i]);
+        inner->Write(chunk, static_cast<int32_t>(part));
+        src += part;
+        n -= part;
+    }
+    return inner->ok != 0;
+}
+
+// --- input
+
+yInputCodedFile::~yInputCodedFile()
+{
+    if (ownsInner)
+        delete inner;
+}
+
+bool yInputCodedFile::Open(const char* fileName, uint32_t bufferSize, yInput* innerStream,
+                           uint32_t innerBufferSize)
+{
+    if (!PathToNative(name, sizeof name, fileName, false))
+        return false;
+    if (!Init(bufferSize))
+        return false;
+    if (innerStream) {
+        inner = innerStream;
+        ownsInner = 0;
+    } else {
+        yInputFile* file = new (std::nothrow) yInputFile;
+        if (!file) {
+            OutOfMemory();
+            yInput::Done();
+            return false;
+        }
+        if (!file->Open(name, innerBufferSize)) {
+            delete file;
+            yInput::Done();
+            return false;
+        }
+        inner = file;
+        ownsInner = 1;
+    }
+    const char* base = PathFileName(name);
+    key = CodedKeyFromName(base);
+    inner->ReadByte();
+    inner->ReadByte();
+    int m = inner->ReadByte();
+    method = MethodOf(m < 0 ? 0 : m);
+    bool same = inner->ok != 0;
+    for (const uint8_t* p = reinterpret_cast<const uint8_t*>(base); same && *p; p++) {
+        int c = ReadByte();
+        if (!ok || c != *p)
+            same = false;
+    }
+    if (!same || !ok) {
+        if (ok && inner->ok)
+            SetErrorF("can not read %s\n", name);
+        yInput::Done();
+        if (ownsInner) {
+            inner->Done();
+            delete inner;
+        }
+        inner = nullptr;
+        ownsInner = 0;
+        return false;
+    }
+    return true;
+}
+
+void yInputCodedFile::Done()
+{
+    yInput::Done();
+    if (inner && ownsInner) {
+        inner->Done();
+        delete inner;
+    }
+    inner = nullptr;
+    ownsInner = 0;
+}
+
+bool yInputCodedFile::ReadRaw(uint32_t* got, void* buf, uint32_t n)
+{
+    *got = 0;
+    if (!inner)
+        return false;
+    uint32_t count = inner->Read(buf, n);
+    *got = count;
+    if (!inner->ok)
+        return false;
+    uint8_t* p = static_cast<uint8_t*>(buf);
+    for (uint32_t i = 0; i < count; i++)
+        p[i] = Unscramble(method, &key, p[i]);
+    return true;
+}
+
+uint32_t yInputCodedFile::RawBytesLeft()
+{
+    return inner ? inner->BytesLeft() : 0;
+}
