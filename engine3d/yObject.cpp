@@ -1,0 +1,49 @@
+#include "engine3d/yObject.h"
+
+#include "lib/base/yError.h"
+#include "lib/base/yStream.h"
+#include "lib/res/yResManager.h"
+
+uint32_t AnimationTime = 0;
+
+const char* yObject::GetTypeName()
+{
+    return "obj";
+}
+
+bool ReadResRef(yResFile* file, yInput* in, const char* type, yRes** out)
+{
+    *out = nullptr;
+    char name[kMaxResName + 1];
+    in->ReadCodedString(name, sizeof name);
+    if (!in->ok)
+        return false;
+    return file->manager->GetRes(out, name, type);
+}
+
+void DropResRef(yRes** field)
+{
+    if (*field)
+        (*field)->refcount--;
+    *field = nullptr;
+}
+
+void WriteResRef(yOutput* out, const yRes* res)
+{
+    out->WriteCodedString(res && res->name ? res->name : "");
+}
+
+bool ReadCount16(yInput* in, int minimum, int maximum, uint32_t minBytesEach, int* count)
+{
+    int value = int16_t(in->ReadWordLE());
+    *count = 0;
+    if (!in->ok)
+        return false;
+    if (value < minimum || value > maximum ||
+        (value > 0 && uint64_t(value) * minBytesEach > uint64_t(in->BytesLeft()))) {
+        SetErrorF("invalid count %d in %s\n", value, in->GetName());
+        return false;
+    }
+    *count = value;
+    return true;
+}
