@@ -36,7 +36,8 @@ void yMemoryStack::Overflow()
 void* yMemoryStack::Take(uint64_t bytes)
 {
     // One header word holding the previous top, then the data in whole words.
-    uint64_t words = (bytes + 7) >> 2;
+    // Split so that sizes near 2^64 cannot wrap: (4q + r + 7) >> 2.
+    uint64_t words = (bytes >> 2) + (((bytes & 3) + 7) >> 2);
     if (!buffer || words > uint64_t(top)) {
         Overflow();
         return nullptr;

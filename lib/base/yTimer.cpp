@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 int32_t ticksPerSecond = -1;
@@ -56,7 +57,12 @@ void SleepMs(int32_t ms)
         timeSource->sleepMs(timeSource->context, ms);
         return;
     }
-    usleep(useconds_t(ms) * 1000u);
+    // ms * 1000 microseconds would overflow usleep's 32-bit argument past
+    // 71 minutes.
+    struct timespec t;
+    t.tv_sec = ms / 1000;
+    t.tv_nsec = long(ms % 1000) * 1000000L;
+    nanosleep(&t, nullptr);
 }
 
 void SleepUntil(uint32_t time)

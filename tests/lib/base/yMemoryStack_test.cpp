@@ -49,6 +49,12 @@ TEST_F(Stack, HugeSizesFromFileCountsAreRefusedNotWrapped)
     yStackFrame frame(&stack, count * 24);
     EXPECT_FALSE(frame);
     EXPECT_EQ(stack.Top(), 256);
+    // Sizes at the very top of 64 bits must not wrap into a small frame.
+    for (uint64_t size : {~uint64_t(0), ~uint64_t(0) - 6, uint64_t(1) << 62}) {
+        yStackFrame huge(&stack, size);
+        EXPECT_FALSE(huge) << size;
+        EXPECT_EQ(stack.Top(), 256);
+    }
     yStackFrame all(&stack, 1020);
     EXPECT_TRUE(all);
 }

@@ -10,7 +10,8 @@ TEST(Timer, SystemClockMovesForwardAndSleepsPassedTimesReturnAtOnce)
     SleepMs(-5);
     SleepMs(30);
     uint32_t t1 = GetTime();
-    EXPECT_GE(int32_t(t1 - t0), 0);
+    // The clock counts in whole ticks (10 ms here): 30 ms show as 20 or more.
+    EXPECT_GE(int32_t(t1 - t0), 20);
 }
 
 TEST(Timer, FakeClockDrivesTheSleeps)
