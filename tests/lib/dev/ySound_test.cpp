@@ -21,7 +21,8 @@ public:
     bool ReadRaw(uint32_t* got, void* buf, uint32_t n) override
     {
         uint32_t k = std::min<uint32_t>(n, uint32_t(bytes.size() - at));
-        memcpy(buf, bytes.data() + at, k);
+        if (k)
+            memcpy(buf, bytes.data() + at, k);
         at += k;
         *got = k;
         return true;
