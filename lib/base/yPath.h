@@ -36,23 +36,29 @@ bool IsDirectory(const char* path);
 bool IsRegularFile(const char* path);
 bool IsHiddenName(const char* path);
 bool GetFileTime(const char* path, yFileTime* out);
+// A file of 4 GiB or more fails rather than report a cut size.
 bool QueryFileSize(const char* path, uint32_t* size);
 bool ChangeDirectory(const char* path);
 bool GetCurrentDirectory(char* buf, size_t capacity);
+// Creates the folder and any missing parents; the empty path counts as the
+// current directory.
 bool CreateDirectoryPath(const char* path);
 bool GetExecutablePath(char* out, size_t capacity, const char* argv0);
 void GetTempDirectory(char* buf, size_t capacity);
 // Chooses a free name "ytmpNNNN" + suffix (".tmp" when null) in folder (the
 // temporary folder when null); non-zero when one was found.
 int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char* folder);
-// Creates a new temporary file exclusively (never following a link), trying
-// the next name while one exists. Returns the open descriptor, -1 on failure
+// Creates a new temporary file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW, so a
+// planted link is never followed), trying the next name while one exists.
+// Every writer of a temporary file goes through it. The file is opened for
+// reading and writing with mode 0600. Returns the descriptor, -1 on failure
 // with the error text set; dst holds the file's path.
 int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* folder);
 // Test hook: sets the counter's last four characters (0-9, a-z).
 void SetTempNameCounter(const char* digits);
 
 // --- directory listing ---
+// size: 0 unless asked for; at most UINT32_MAX.
 struct yDirEntry : yNode<yDirEntry> {
     char name[kPathSize];
     uint32_t size;
