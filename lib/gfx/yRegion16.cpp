@@ -1,0 +1,139 @@
+#include "lib/gfx/yRegion16.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+#include "lib/base/yError.h"
+#include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yGraphics.h"
+
+namespace {
+
+bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b) {
+  int64_t s = std::max<int64_t>(start, lo);
+  int64_t e = std::min<int64_t>(start + length, hi);
+  if (s >= e) return false;
+  *a = static_cast<int>(s);
+  *b = static_cast<int>(e);
+  return true;
+}
+
+}  // namespace
+
+yRegion16::yRegion16() : pixels(nullptr) {}
+
+bool yRegion16::Init(int newWidth, int newHeight, int newOriginX, int newOriginY, int x1, int y1,
+                     int x2, int y2, yGraphics* newDriver, uint16_t* newPixels) {
+  pixels = newPixels;
+  return yRegion::Init(newWidth, newHeight, newOriginX, newOriginY, x1, y1, x2, y2, newDriver);
+}
+
+bool yRegion16::Clone(yRegion** out) {
+  *out = nullptr;
+  yRegion16* region = new (std::nothrow) yRegion16;
+  if (!region) {
+    OutOfMemory();
+    return false;
+  }
+  if (!region->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, driver,
+                    pixels)) {
+    delete region;
+    return false;
+  }
+  *out = region;
+  return true;
+}
+
+void yRegion16::PutPixelRaw(int x, int y, uint32_t pixel) {
+  pixels[static_cast<ptrdiff_t>(y) * width + x] = static_cast<uint16_t>(pixel);
+}
+
+uint32_t yRegion16::GetPixelRaw(int x, int y) {
+  return pixels[static_cast<ptrdiff_t>(y) * width + x];
+}
+
+void yRegion16::HLineRaw(int x, int y, int length, uint32_t pixel) {
+  if (length <= 0) return;
+  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+  uint16_t v = static_cast<uint16_t>(pixel);
+  uint32_t pair = v | (static_cast<uint32_t>(v) << 16);
+  int pairs = length / 2;
+  for (int i = 0; i < pairs; i++) std::memcpy(p + 2 * i, &pair, 4);
+  if (length & 1) p[length - 1] = v;
+}
+
+void yRegion16::VLineRaw(int x, int y, int length, uint32_t pixel) {
+  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+  uint16_t v = static_cast<uint16_t>(pixel);
+  int i = 0;
+  do p[static_cast<ptrdiff_t>(i) * width] = v;
+  while (++i < length);
+}
+
+void yRegion16::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float percent) {
+  if (length <= 0) return;
+  const uint16_t* table = static_cast<yGraphics16*>(driver)->GetShadeTable();
+  int level = ShadeLevel(percent);
+  uint16_t add = table[level * 65536 + (pixel & 0xFFFFu)];
+  const uint16_t* under = table + (31 - level) * 65536;
+  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+  // The two shaded values sum per field without carries (their levels add
+  // up to 31).
+  for (int i = 0; i < length; i++) p[i] = static_cast<uint16_t>(under[p[i]] + add);
+}
+
+void yRegion16::PutBitmap(int x, int y, yBitmap* bitmap) {
+  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+  int bw = b16->GetWidth();
+  int a, b, c, d;
+  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+    return;
+  size_t bytes = static_cast<size_t>(b - a) * 2;
+  for (int r = c; r < d; r++)
+    std::memcpy(pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX,
+                b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x), bytes);
+}
+
+void yRegion16::GetBitmap(yBitmap* bitmap, int x, int y) {
+  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+  int bw = b16->GetWidth();
+  int a, b, c, d;
+  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+    return;
+  size_t bytes = static_cast<size_t>(b - a) * 2;
+  for (int r = c; r < d; r++)
+    std::memcpy(b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x),
+                pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX, bytes);
+}
+
+void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
+  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+  int bw = b16->GetWidth();
+  int a, b, c, d;
+  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+    return;
+  uint16_t k = static_cast<uint16_t>(key);
+  int n = b - a;
+  for (int r = c; r < d; r++) {
+    uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
+    const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
+    // A select per pixel, which the compiler turns into vector blends.
+    for (int i = 0; i < n; i++) dst[i] = src[i] == k ? dst[i] : src[i];
+  }
+}
+
+void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow) {
+  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+  int bw = b16->GetWidth();
+  int a, b;
+  if (y < effY1 || y >= effY2 || sourceRow < 0 || sourceRow >= b16->GetHeight() || bw <= 0 ||
+      !ClipRange(x, w, effX1, effX2, &a, &b))
+    return;
+  int64_t stepX = (static_cast<int64_t>(bw) << 16) / w;
+  int64_t position = stepX / 2 + (a - static_cast<int64_t>(x)) * stepX;
+  const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
+  uint16_t* dst = pixels + static_cast<ptrdiff_t>(y + originY) * width + originX;
+  for (int col = a; col < b; col++, position += stepX) dst[col] = src[position >> 16];
+}
