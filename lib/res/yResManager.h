@@ -112,7 +112,7 @@ public:
     void IndexRemove(yRes* res);
 
 private:
-    bool LoadInFolder(const char* path, const char* nativeBase, int kind, yResFile** out);
+    bool LoadInFolder(const char* baseWithExt, int kind, yResFile* file);
     yResType* FindType(const char* typeName);
 
     yRes** buckets = nullptr;
