@@ -26,9 +26,10 @@ const uint8_t gHash[] = {0x58, LINE(0x11, 30, 16, 30, 80), LINE(0x11, 54, 16, 54
                          LINE(0x00, 8, 36, 76, 36), LINE(0x00, 8, 60, 76, 60), END};
 const uint8_t gDollar[] = {0x54, ARC(0, 38, 27, 26, 19, 32, 80), ARC(0, 38, 67, 30, 21, -32, 80),
                            LINE(0x00, 38, 0, 38, 96), END};
-const uint8_t gPercent[] = {0x64, RING(22, 26, 14, 18), RING(70, 70, 14, 18), LINE(0x44, 80, 8, 12, 88), END};
-const uint8_t gAmp[] = {0x5C, ARC(0, 32, 26, 16, 18, 48, 96), LINE(0x04, 21, 39, 80, 88),
-                        LINE(0x00, 43, 39, 10, 59), ARC(0, 34, 66, 26, 22, 71, -80), END};
+const uint8_t gPercent[] = {0x64, RING(20, 24, 12, 15), RING(68, 72, 12, 15), LINE(0x44, 76, 8, 12, 88), END};
+// A loop over a bowl in one pen line, crossed by the leg to the foot.
+const uint8_t gAmp[] = {0x5C, ARC(0, 32, 26, 15, 18, 40, 120), ARC(0, 32, 66, 24, 22, -32, -100),
+                        LINE(0x04, 26, 43, 78, 88), END};
 const uint8_t gApos[] = {0x1C, LINE(0x10, 8, 8, 8, 28), END};
 const uint8_t gLParen[] = {0x2C, ARC(0, 40, 52, 30, 52, 42, 44), END};
 const uint8_t gRParen[] = {0x2C, ARC(0, 4, 52, 30, 52, -22, 44), END};
