@@ -175,6 +175,16 @@ bool VRNCarKinematik::RestoreState(const VRNCarState* in)
         SetError("invalid car state (not a number)\n");
         return false;
     }
+    // The body frame that Init will build from forward and up must exist.
+    yVector3 f = in->forward / Length(in->forward);
+    yVector3 r = Cross(f, in->up);
+    r = r / Length(r);
+    yVector3 u = Cross(r, f);
+    u = u / Length(u);
+    if (!Finite(f) || !Finite(r) || !Finite(u)) {
+        SetError("invalid car state (orientation)\n");
+        return false;
+    }
 
     Init(&in->position, &in->forward, &in->up);
     steerSinFL = in->steerSinFL;

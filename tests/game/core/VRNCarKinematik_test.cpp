@@ -328,22 +328,31 @@ TEST_F(FlatWorld, RestoreRefusesWhatTheModelCannotRun)
     VRNCarState good;
     std::memset(&good, 0, sizeof good);
     car.StoreState(&good);
+    const yVector3 up = {0.0f, 0.0f, 1.0f};
+    const yVector3 zero = {0.0f, 0.0f, 0.0f};
     struct Case {
         const char* what;
         int gear;
         float engine;
+        yVector3 forward;
         bool ok;
     } cases[] = {
-        {"reverse", -1, 0.0f, true},       {"top gear", 5, 0.0f, true},
-        {"gear 6", 6, 0.0f, false},        {"gear -2", -2, 0.0f, false},
-        {"huge gear", 0x7fffffff, 0.0f, false},
-        {"not a number", 1, NAN, false},   {"infinite", 1, INFINITY, false},
+        {"reverse", -1, 0.0f, kForward, true},
+        {"top gear", 5, 0.0f, kForward, true},
+        {"gear 6", 6, 0.0f, kForward, false},
+        {"gear -2", -2, 0.0f, kForward, false},
+        {"huge gear", 0x7fffffff, 0.0f, kForward, false},
+        {"not a number", 1, NAN, kForward, false},
+        {"infinite", 1, INFINITY, kForward, false},
+        {"no forward", 1, 0.0f, zero, false},
+        {"forward along up", 1, 0.0f, up, false},
     };
     for (const Case& c : cases) {
         Place(1.0f, 2.0f, kRestHeight);
         VRNCarState state = good;
         state.gear = c.gear;
         state.engineAngularMomentum = c.engine;
+        state.forward = c.forward;
         state.position = {7.0f, 8.0f, 9.0f};
         ClearError();
         EXPECT_EQ(car.RestoreState(&state), c.ok) << c.what;
