@@ -10,6 +10,11 @@
 
 yBitmap* (*yFontSB::ResourceBitmap)(yRes* res) = nullptr;
 
+namespace {
+// The prefix, two hex digits and the NUL.
+constexpr int kGlyphNameSize = 64 + 2;
+}  // namespace
+
 yFontSB::yFontSB() {
   for (yBitmap*& glyph : glyphs)
     glyph = nullptr;
@@ -17,7 +22,12 @@ yFontSB::yFontSB() {
 }
 
 void yFontSB::GlyphName(char* name, int ch) const {
-  snprintf(name, kMaxResName + 1, "%s%02x", prefix, ch);
+  static const char hex[] = "0123456789abcdef";
+  size_t n = strlen(prefix);
+  memcpy(name, prefix, n);
+  name[n] = hex[(ch >> 4) & 15];
+  name[n + 1] = hex[ch & 15];
+  name[n + 2] = 0;
 }
 
 bool yFontSB::Create(yResManager* res, const char* prefix, int mode, uint32_t key, uint32_t add) {
@@ -27,7 +37,7 @@ bool yFontSB::Create(yResManager* res, const char* prefix, int mode, uint32_t ke
   resources = res;
   for (int ch = 0; ch < 256; ++ch) {
     glyphs[ch] = nullptr;
-    char name[kMaxResName + 1];
+    char name[kGlyphNameSize];
     GlyphName(name, ch);
     yRes* found = res ? res->FindRes(name, "bitmap") : nullptr;
     yBitmap* bitmap = found && ResourceBitmap ? ResourceBitmap(found) : nullptr;
@@ -54,7 +64,7 @@ void yFontSB::Done() {
   for (int ch = 0; ch < 256; ++ch) {
     if (!glyphs[ch])
       continue;
-    char name[kMaxResName + 1];
+    char name[kGlyphNameSize];
     GlyphName(name, ch);
     // This lookup takes one reference; Create took the other.
     yRes* found = resources ? resources->FindRes(name, "bitmap") : nullptr;
