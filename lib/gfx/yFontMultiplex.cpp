@@ -44,13 +44,13 @@ bool yFontMultiplex::IsTransparent() {
   return fonts[current] ? fonts[current]->IsTransparent() : true;
 }
 
-int yFontMultiplex::StringWidth(const char* text) { return Runs(nullptr, 0, 0, text); }
+int yFontMultiplex::StringWidth(const char* text) { return Runs(nullptr, 0, 0, text, false); }
 
 int yFontMultiplex::DrawString(yRegion* region, int x, int y, const char* text) {
-  return Runs(region, x, y, text);
+  return Runs(region, x, y, text, true);
 }
 
-int yFontMultiplex::Runs(yRegion* region, int x, int y, const char* text) {
+int yFontMultiplex::Runs(yRegion* region, int x, int y, const char* text, bool draw) {
   uint32_t index = current;
   int total = 0;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
@@ -61,7 +61,7 @@ int yFontMultiplex::Runs(yRegion* region, int x, int y, const char* text) {
       run[n++] = char(*p++);
     run[n] = 0;
     if (yFont* font = fonts[index])
-      total += region ? font->DrawString(region, x + total, y, run) : font->StringWidth(run);
+      total += draw ? font->DrawString(region, x + total, y, run) : font->StringWidth(run);
     if (IsSwitch(*p))
       index = uint32_t(*p++ - 16);
   }

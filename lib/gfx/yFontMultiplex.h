@@ -34,8 +34,8 @@ class yFontMultiplex : public yFont {
   bool IsTransparent() override;
 
  private:
-  // Measures (region null) or draws a text run by run.
-  int Runs(yRegion* region, int x, int y, const char* text);
+  // Measures or draws a text run by run.
+  int Runs(yRegion* region, int x, int y, const char* text, bool draw);
 
   uint32_t current = 0;
   yFont* fonts[kFontCount];
