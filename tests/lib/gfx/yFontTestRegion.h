@@ -2,6 +2,7 @@
 // coordinates they were given, with the origin offset of each call.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ class yFontRecordingRegion : public yRegion {
  public:
   struct Call {
     std::string text;      // the call with its arguments
-    float minX, minY, maxX, maxY;  // what it may ink, in cell coordinates
+    float minX, minY, maxX, maxY;  // what it may ink, origin-relative
+    int clip[4];                   // the effective clip on the surface
   };
 
   explicit yFontRecordingRegion(yGraphics* driver = nullptr, int size = 1000) {
@@ -37,7 +39,19 @@ class yFontRecordingRegion : public yRegion {
             float irx, float iry) override {
     Add(Format("ArcF(%g,%g,%g,%g,%x,%.4f,%.4f,%g,%g)", cx, cy, rx, ry, pixel, start, sweep, irx,
                iry),
-        cx - rx, cy - ry, cx + rx, cy + ry);
+        0, 0, 0, 0);
+    // The bounds of the part swept, sampled along the outer edge.
+    Call& c = calls.back();
+    bool sector = irx < 0.1f || iry < 0.1f;
+    c.minX = c.maxX = sector ? cx : cx + rx * std::cos(start);
+    c.minY = c.maxY = sector ? cy : cy + ry * std::sin(start);
+    float turn = std::fabs(sweep) > 6.2832f ? 6.2832f : sweep;
+    for (int i = 0; i <= 512; ++i) {
+      float a = start + turn * float(i) / 512.0f;
+      float x = cx + rx * std::cos(a), y = cy + ry * std::sin(a);
+      c.minX = Min(c.minX, x), c.minY = Min(c.minY, y);
+      c.maxX = Max(c.maxX, x), c.maxY = Max(c.maxY, y);
+    }
   }
   void FillPolygonF(const float* xs, const float* ys, int count, uint32_t pixel) override {
     std::string s = "Poly(";
@@ -54,7 +68,7 @@ class yFontRecordingRegion : public yRegion {
   }
 
   // The calls as text, one a line, with "@ox,oy " before calls made under
-  // an origin other than the region's first one.
+  // an origin other than (0, 0).
   std::string Text() const {
     std::string s;
     for (const Call& c : calls)
@@ -77,6 +91,7 @@ class yFontRecordingRegion : public yRegion {
     std::string prefix;
     if (originX != 0 || originY != 0)
       prefix = Format("@%d,%d ", originX, originY);
-    calls.push_back({prefix + text, x1, y1, x2, y2});
+    calls.push_back({prefix + text, x1, y1, x2, y2,
+                     {effX1 + originX, effY1 + originY, effX2 + originX, effY2 + originY}});
   }
 };
