@@ -1,0 +1,127 @@
+// Runs one disabled test of this program in a fresh process, with extra
+// environment (a preloaded library above all), and collects its output.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace soundtest {
+
+struct ChildResult {
+    int status = -1;  // exit code; -1 when it did not exit by itself in time
+    std::string output;
+};
+
+// The sanitizer runtime this program runs with, if any: it has to come
+// first in LD_PRELOAD, before any library preloaded into a child.
+inline std::string SanitizerRuntime()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        size_t at = line.find('/');
+        if (at != std::string::npos && line.find("libasan.so") != std::string::npos)
+            return line.substr(at);
+    }
+    return "";
+}
+
+inline std::string PreloadList(const std::string& library)
+{
+    std::string asan = SanitizerRuntime();
+    return asan.empty() ? library : asan + ":" + library;
+}
+
+// Starts the disabled test `name` ("Suite.DISABLED_Case"); output goes to a
+// pipe that the caller reads with ReadChild. Returns the pid.
+inline pid_t StartChild(const std::string& name,
+                        const std::vector<std::pair<std::string, std::string>>& env, int* out)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        for (const auto& kv : env)
+            setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        std::string filter = "--gtest_filter=" + name;
+        execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests", filter.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    *out = fds[0];
+    return pid;
+}
+
+// Reads until `until` appears in the output, the pipe ends or the time is up.
+inline bool ReadChild(int fd, std::string* output, const char* until, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (until && output->find(until) != std::string::npos)
+            return true;
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           end - std::chrono::steady_clock::now())
+                           .count());
+        if (left <= 0)
+            return false;
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, left) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return until == nullptr;
+        output->append(buf, size_t(n));
+    }
+}
+
+// Waits for a child with a bound; kills it when the time is up.
+inline int WaitChild(pid_t pid, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(5000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline ChildResult RunChild(const std::string& name,
+                            const std::vector<std::pair<std::string, std::string>>& env,
+                            int timeoutMs = 60000)
+{
+    ChildResult result;
+    int fd = -1;
+    pid_t pid = StartChild(name, env, &fd);
+    if (pid < 0)
+        return result;
+    ReadChild(fd, &result.output, nullptr, timeoutMs);
+    close(fd);
+    result.status = WaitChild(pid, 5000);
+    return result;
+}
+
+}  // namespace soundtest
