@@ -22,3 +22,5 @@ echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_SANITIZE=ON -DVARNELO_BENCHMARKS=OFF
+echo "== resource-file fuzzer =="
+bash scripts/fuzz.sh
