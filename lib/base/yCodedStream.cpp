@@ -64,6 +64,23 @@ inline uint8_t Unscramble(uint32_t method, uint32_t* key, uint8_t b)
     return b;
 }
 
+// One loop per method, so the switch stays out of the byte loop.
+template <uint32_t M> void UnscrambleAll(uint32_t* key, uint8_t* p, uint32_t n)
+{
+    uint32_t k = *key;
+    for (uint32_t i = 0; i < n; i++)
+        p[i] = Unscramble(M, &k, p[i]);
+    *key = k;
+}
+
+template <uint32_t M> void ScrambleAll(uint32_t* key, const uint8_t* src, uint8_t* dst, uint32_t n)
+{
+    uint32_t k = *key;
+    for (uint32_t i = 0; i < n; i++)
+        dst[i] = Scramble(M, &k, src[i]);
+    *key = k;
+}
+
 inline uint32_t MethodOf(int method)
 {
     return method == 0 || method == 1 ? static_cast<uint32_t>(method) : 2u;
@@ -138,8 +155,12 @@ bool yOutputCodedFile::WriteRaw(const void* buf, uint32_t n)
     uint8_t chunk[1024];
     while (n > 0) {
         uint32_t part = n < sizeof chunk ? n : static_cast<uint32_t>(sizeof chunk);
-        for (uint32_t i = 0; i < part; i++)
-            chunk[i] = Scramble(m, &key, src[i]);
+        if (m == 0)
+            ScrambleAll<0>(&key, src, chunk, part);
+        else if (m == 1)
+            ScrambleAll<1>(&key, src, chunk, part);
+        else
+            ScrambleAll<2>(&key, src, chunk, part);
         inner->Write(chunk, static_cast<int32_t>(part));
         src += part;
         n -= part;
@@ -228,8 +249,12 @@ bool yInputCodedFile::ReadRaw(uint32_t* got, void* buf, uint32_t n)
     if (!inner->ok)
         return false;
     uint8_t* p = static_cast<uint8_t*>(buf);
-    for (uint32_t i = 0; i < count; i++)
-        p[i] = Unscramble(method, &key, p[i]);
+    if (method == 0)
+        UnscrambleAll<0>(&key, p, count);
+    else if (method == 1)
+        UnscrambleAll<1>(&key, p, count);
+    else
+        UnscrambleAll<2>(&key, p, count);
     return true;
 }
 
