@@ -234,6 +234,11 @@ void yRegion::FillRoundCorners(int x, int y, int w, int h, float radiusX, float 
                                radiusX, radiusY);
     if (inset <= 0) continue;
     int a, b;
+    // Corners that meet cover the row once, not twice.
+    if (2 * inset >= w) {
+      if (ClipRange(x, w, effX1, effX2, &a, &b)) HLineRaw(a + originX, r + originY, b - a, pixel);
+      continue;
+    }
     if (ClipRange(x, inset, effX1, effX2, &a, &b))
       HLineRaw(a + originX, r + originY, b - a, pixel);
     if (ClipRange(static_cast<int64_t>(x) + w - inset, inset, effX1, effX2, &a, &b))

@@ -44,10 +44,16 @@ bool WriteRecord(const std::string& path, const uint16_t* pixels, int width, int
   return std::fclose(f) == 0 && ok;
 }
 
+// Creates the folder and its missing parents.
+void MakeFolders(const std::string& folder) {
+  for (size_t i = 1; i <= folder.size(); i++)
+    if (i == folder.size() || folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0777);
+}
+
 std::string OutFolder() {
   const char* env = std::getenv("VARNELO_GOLDEN_OUT");
   std::string folder = env && *env ? env : "golden-out";
-  mkdir(folder.c_str(), 0777);
+  MakeFolders(folder);
   return folder;
 }
 
@@ -77,10 +83,11 @@ std::string WriteTestPicture(const std::string& base, const uint16_t* pixels, in
   std::string goldenPath = folder + "/" + name + ".y16";
   const char* update = std::getenv("VARNELO_UPDATE_GOLDEN");
   if (update && *update == '1') {
-    mkdir(folder.c_str(), 0777);
+    MakeFolders(folder);
     if (!WriteRecord(goldenPath, pixels, width, height))
       return ::testing::AssertionFailure() << "cannot write " << goldenPath;
-    WriteTestPicture(folder + "/" + name, pixels, width, height);
+    // A viewable copy beside the failures, to look at before committing.
+    WriteTestPicture(OutFolder() + "/" + name, pixels, width, height);
     return ::testing::AssertionSuccess();
   }
   std::vector<uint16_t> golden;

@@ -4,7 +4,8 @@
 // A mismatch writes <name>.actual and <name>.diff pictures (and the actual
 // record) into the folder "golden-out" of the working directory, or the
 // folder named by VARNELO_GOLDEN_OUT. VARNELO_UPDATE_GOLDEN=1 (re)writes the
-// goldens instead; look at them before committing.
+// goldens instead (with viewable copies in the output folder); look at
+// them before committing.
 #pragma once
 
 #include <gtest/gtest.h>
