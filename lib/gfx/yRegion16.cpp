@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
@@ -58,10 +62,15 @@ void yRegion16::HLineRaw(int x, int y, int length, uint32_t pixel) {
   if (length <= 0) return;
   uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
   uint16_t v = static_cast<uint16_t>(pixel);
+  int i = 0;
+#if defined(__SSE2__)
+  __m128i eight = _mm_set1_epi16(static_cast<short>(v));
+  for (; i + 8 <= length; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), eight);
+#endif
+  // Pairs as one 32-bit store, then the odd last pixel.
   uint32_t pair = v | (static_cast<uint32_t>(v) << 16);
-  int pairs = length / 2;
-  for (int i = 0; i < pairs; i++) std::memcpy(p + 2 * i, &pair, 4);
-  if (length & 1) p[length - 1] = v;
+  for (; i + 2 <= length; i += 2) std::memcpy(p + i, &pair, 4);
+  if (i < length) p[i] = v;
 }
 
 void yRegion16::VLineRaw(int x, int y, int length, uint32_t pixel) {
@@ -119,8 +128,19 @@ void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
   for (int r = c; r < d; r++) {
     uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
     const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
-    // A select per pixel, which the compiler turns into vector blends.
-    for (int i = 0; i < n; i++) dst[i] = src[i] == k ? dst[i] : src[i];
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i keys = _mm_set1_epi16(static_cast<short>(k));
+    for (; i + 8 <= n; i += 8) {
+      __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i isKey = _mm_cmpeq_epi16(s8, keys);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_or_si128(_mm_and_si128(isKey, d8), _mm_andnot_si128(isKey, s8)));
+    }
+#endif
+    for (; i < n; i++)
+      if (src[i] != k) dst[i] = src[i];
   }
 }
 
