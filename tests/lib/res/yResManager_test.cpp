@@ -233,7 +233,7 @@ TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
         {"badref.yrb", "resource absent of type  not present\n"},
         {"badname.yrb", "invalid resource filename: base.YRB\n"},
         {"huge.yrb", "blob h1 larger than its file\n"},
-        {"longinc.yrb", ""},
+        {"longinc.yrb", "path too long: " + P("res/") + longName.substr(0, 250) + "\n"},
         {"nofile.yrb", "can not open " + P("res/nofile.yrb") + " (No such file or directory)\n"},
         {"nofile.txt", "invalid resource filename: nofile.txt\n"},
     };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
