@@ -24,5 +24,5 @@ extra=()
 [ -d "$regress" ] && extra+=("$regress")
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-"$dir/res_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+"$dir/res_fuzz" -artifact_prefix="$dir/" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$corpus" "${extra[@]}"
