@@ -103,10 +103,8 @@ class yX11ServerSuite : public ::testing::Test {
   {
     int rx = 0, ry = 0;
     Window child;
-    Display* d = input.GetDisplay();
     yX11::XTranslateCoordinates(yX11::GetDisplay(), yX11::GetWindowHandle(),
                                 DefaultRootWindow(yX11::GetDisplay()), x, y, &rx, &ry, &child);
-    (void)d;
     input.MoveTo(rx, ry);
   }
 

@@ -197,11 +197,8 @@ TEST_F(X11Window24, KeysQueueInOrderAndTheQueueHolds128)
   EXPECT_FALSE(keyboard.KeyAvailable());
 
   for (int i = 0; i < 129; ++i) input.TapKey(i < 128 ? XK_x : XK_y);
-  usleep(100000);
-  ASSERT_TRUE(Eventually([&] {
-    yX11::PumpEvents();
-    return false;
-  }, 200) || true);
+  // Let every press arrive before the queue is read.
+  for (long start = TestNowMs(); TestNowMs() - start < 300;) yX11::PumpEvents();
   int count = 0;
   while (keyboard.KeyAvailable()) {
     EXPECT_EQ('x', keyboard.GetKey());
