@@ -1,0 +1,154 @@
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <gtest/gtest.h>
+
+#include "lib/base/yError.h"
+#include "lib/dev/ySound.h"
+#include "platform/x11/ySoundOSS.h"
+#include "tests/platform/x11/ySoundOSSChild.h"
+
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+const char* kFakePath = "/dev/varnelo-fake-dsp";
+
+Env FakeEnv(Env extra)
+{
+    extra.push_back({"LD_PRELOAD", soundtest::PreloadList(VARNELO_FAKE_DSP)});
+    extra.push_back({"VARNELO_FAKE_DSP_PATH", kFakePath});
+    return extra;
+}
+
+int EnvInt(const char* name, int otherwise)
+{
+    const char* v = getenv(name);
+    return v ? atoi(v) : otherwise;
+}
+
+}  // namespace
+
+// In a child with the fake device: Init with the arguments from the
+// environment, report the outcome on one line, shut down.
+TEST(SoundOSSFakeChild, DISABLED_Negotiate)
+{
+    ySoundDrv16LIN drv;
+    bool ok = drv.Init(kFakePath, EnvInt("VOICES", 4), 22050, false, EnvInt("TUNE", 1) != 0);
+    if (!ok) {
+        printf("RESULT error %s", GetError());
+        return;
+    }
+    pid_t sound = drv.soundProcess;
+    usleep(20000);
+    uint32_t mixed = drv.mixCounter;
+    drv.Done();
+    // Done has reaped the process: nothing with its id is left.
+    printf("RESULT ok %d Hz %d bytes %d voices, mixed %s, reaped %s\n", drv.rate,
+           drv.fragmentBytes, drv.numVoices, mixed > 0 ? "yes" : "no",
+           kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
+}
+
+TEST(SoundOSSFake, Negotiation)
+{
+    struct Row {
+        const char* what;
+        Env env;
+        std::string result;
+    } rows[] = {
+        {"four fragments as asked", {}, "ok 22050 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"fewer fragments: two of twice the size", {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}},
+         "ok 22050 Hz 4096 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"two large blocks: a lower rate gives small ones",
+         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "21000"}},
+         "ok 20480 Hz 4096 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"two large blocks at every rate: back to the asked rate",
+         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "0"}},
+         "ok 22050 Hz 8192 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"no tuning asked for",
+         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "21000"},
+          {"TUNE", "0"}},
+         "ok 22050 Hz 8192 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"a rate within a quarter is taken", {{"VARNELO_FAKE_DSP_RATE", "17000"}},
+         "ok 17000 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"a refused rate", {{"VARNELO_FAKE_DSP_RATE", "16000"}},
+         "error can not set speed in /dev/varnelo-fake-dsp (requested speed not supported)\n"},
+        {"a busy device", {{"VARNELO_FAKE_DSP_BUSY", "1"}},
+         "error can not open /dev/varnelo-fake-dsp (Device or resource busy)\n"},
+        {"3 voices give 4", {{"VOICES", "3"}}, "ok 22050 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"9 voices give 8", {{"VOICES", "9"}}, "ok 22050 Hz 2048 bytes 8 voices, mixed yes, reaped yes\n"},
+        {"one voice", {{"VOICES", "1"}}, "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
+    };
+    for (const Row& row : rows) {
+        soundtest::ChildResult child =
+            soundtest::RunChild("SoundOSSFakeChild.DISABLED_Negotiate", FakeEnv(row.env), 20000);
+        EXPECT_EQ(child.status, 0) << row.what << "\n" << child.output;
+        size_t at = child.output.find("RESULT ");
+        ASSERT_NE(at, std::string::npos) << row.what << "\n" << child.output;
+        std::string line = child.output.substr(at + 7, child.output.find('\n', at) - at - 6);
+        EXPECT_EQ(line, row.result) << row.what;
+    }
+}
+
+TEST(SoundOSSFake, MissingDevice)
+{
+    ySoundDrv16LIN drv;
+    ClearError();
+    EXPECT_FALSE(drv.Init("/nonexistent/dsp", 4, 22050, false, true));
+    EXPECT_STREQ(GetError(), "can not access /nonexistent/dsp (No such file or directory)\n");
+    EXPECT_EQ(drv.soundProcess, -1);
+    EXPECT_EQ(drv.voices, nullptr);
+    ClearError();
+}
+
+// In a child with the fake device: starts the driver, plays, reports the
+// sound process and waits to be killed.
+TEST(SoundOSSFakeChild, DISABLED_HoldsTheDevice)
+{
+    ySoundDrv16LIN drv;
+    ASSERT_TRUE(drv.Init(kFakePath, 4, 22050, false, true)) << GetError();
+    ySound* sound = nullptr;
+    ASSERT_TRUE(drv.CreateSound(&sound, false, 100, 0.0f, 22050.0f));
+    sound->SineWave(10.0f);
+    drv.Play(0, sound, 22050.0f, 0, 100, 0, true);
+    printf("sound-pid %d\n", int(drv.soundProcess));
+    fflush(stdout);
+    sleep(30);
+}
+
+TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
+{
+    // Orphans come to this process, so that it can reap and count them.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int out = -1;
+    pid_t child = soundtest::StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
+    ASSERT_GT(child, 0);
+    std::string output;
+    bool started = soundtest::ReadChild(out, &output, "sound-pid ", 20000) &&
+                   soundtest::ReadChild(out, &output, "\n", 2000);
+    size_t at = output.find("sound-pid ");
+    if (!started || at == std::string::npos) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << output;
+    }
+    pid_t sound = pid_t(atoi(output.c_str() + at + 10));
+    ASSERT_GT(sound, 0);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+    int status = 0;
+    pid_t got = 0;
+    for (int i = 0; i < 500 && got == 0; i++) {
+        got = waitpid(sound, &status, __WALL | WNOHANG);
+        if (got == 0)
+            usleep(10000);
+    }
+    if (got != sound)
+        kill(sound, SIGKILL);
+    ASSERT_EQ(got, sound) << "the sound process outlived the main process by 5 s";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    soundtest::ReadChild(out, &output, nullptr, 2000);
+    close(out);
+    EXPECT_NE(output.find("ERROR: main process died unexpectedly\n"), std::string::npos) << output;
+}
