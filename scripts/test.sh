@@ -18,9 +18,10 @@ run_suite() {  # folder, then cmake options
   ctest --test-dir "$dir" -j "$jobs" --timeout 300
 }
 
+# The fuzzer runs first, so that the output ends with ctest's summary.
+echo "== resource-file fuzzer =="
+bash scripts/fuzz.sh
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_SANITIZE=ON -DVARNELO_BENCHMARKS=OFF
-echo "== resource-file fuzzer =="
-bash scripts/fuzz.sh
