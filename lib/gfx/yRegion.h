@@ -70,12 +70,13 @@ class yRegion {
                                bool hasKey, uint32_t key, float brightness, float a1, float b1,
                                float c1, float a2, float b2, float c2, float a3, float b3,
                                float c3);
-  // x1, x2 origin-relative, surfaceY a surface row; s(x) = (ps x + qs) / w(x),
+  // x1..x2 (inclusive) origin-relative, surfaceY a surface row; pixel x is
+  // sampled at x + 0.5: s(x) = (ps x + qs) / w(x),
   // t(x) = (pt x + qt) / w(x), w(x) = pw x + qw; exact every step pixels.
   virtual void TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey,
                            uint32_t key, float brightness, float ps, float qs, float pt,
                            float qt, float pw, float qw, int step);
-  // The same along a column: y1, y2 origin-relative, surfaceX a surface column.
+  // The same along a column: y1..y2 origin-relative, surfaceX a surface column.
   virtual void TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, bool hasKey,
                                  uint32_t key, float brightness, float ps, float qs, float pt,
                                  float qt, float pw, float qw, int step);

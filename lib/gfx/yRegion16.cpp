@@ -12,6 +12,7 @@
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
+#include "lib/gfx/yRegionRaster.h"
 
 namespace {
 
@@ -156,4 +157,105 @@ void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow) {
   const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
   uint16_t* dst = pixels + static_cast<ptrdiff_t>(y + originY) * width + originX;
   for (int col = a; col < b; col++, position += stepX) dst[col] = src[position >> 16];
+}
+
+namespace {
+
+// One piece of a textured span in 16.16 texel coordinates: n pixels from
+// (s, t) by (ds, dt), all already wrapped into the texture; stride is the
+// distance of two target pixels.
+template <bool kKeyed, bool kShaded>
+void TexturePiece(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int tw,
+                  int64_t s, int64_t t, int64_t ds, int64_t dt, int64_t sizeS, int64_t sizeT,
+                  uint16_t key, const uint16_t* shade) {
+  for (int i = 0; i < n; i++, dst += stride) {
+    uint16_t texel = texels[(t >> 16) * tw + (s >> 16)];
+    s += ds;
+    if (s >= sizeS) s -= sizeS;
+    t += dt;
+    if (t >= sizeT) t -= sizeT;
+    if (kKeyed && texel == key) continue;
+    *dst = kShaded ? shade[texel] : texel;
+  }
+}
+
+struct SpanArgs {
+  yBitmap16* texture;
+  bool hasKey;
+  uint32_t key;
+  float brightness;
+  float ps, qs, pt, qt, pw, qw;
+  int step;
+};
+
+// The span over positions first..last (origin-relative along its axis);
+// dst points at the target pixel of position first.
+void FixedSpan(uint16_t* dst, ptrdiff_t stride, int first, int last, const SpanArgs& a,
+               const uint16_t* shadeTable) {
+  int tw = a.texture->GetWidth(), th = a.texture->GetHeight();
+  if (tw <= 0 || th <= 0 || first > last) return;
+  int level = ShadeLevel(a.brightness);
+  const uint16_t* shade = shadeTable + level * 65536;
+  const int64_t sizeS = static_cast<int64_t>(tw) << 16, sizeT = static_cast<int64_t>(th) << 16;
+  const float scale = 1.0f / 65536.0f, least = 1e-5f / 65536.0f;
+  int step = a.step < 1 ? 1 : a.step;
+  // w scaled by 2^-16: s and t come out in 16.16 fixed point.
+  auto exact = [&](int position, int64_t* s, int64_t* t) {
+    float c = static_cast<float>(position) + 0.5f;
+    float w = (a.pw * c + a.qw) * scale;
+    if (!(std::fabs(w) >= least)) w = least;
+    *s = FloorToInt64((a.ps * c + a.qs) / w);
+    *t = FloorToInt64((a.pt * c + a.qt) / w);
+  };
+  int64_t s0, t0;
+  exact(first, &s0, &t0);
+  const uint16_t* texels = a.texture->GetPixels();
+  uint16_t key = static_cast<uint16_t>(a.key);
+  bool shaded = level != 31;
+  for (int start = first; start <= last;) {
+    int n = std::min(step, last - start + 1);
+    int64_t s1, t1;
+    exact(start + n, &s1, &t1);
+    int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
+    int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
+    if (a.hasKey) {
+      if (shaded) TexturePiece<true, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
+      else TexturePiece<true, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
+    } else {
+      if (shaded) TexturePiece<false, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
+      else TexturePiece<false, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
+    }
+    dst += stride * n;
+    start += n;
+    s0 = s1;
+    t0 = t1;
+  }
+}
+
+}  // namespace
+
+void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey,
+                            uint32_t key, float brightness, float ps, float qs, float pt, float qt,
+                            float pw, float qw, int step) {
+  int row = surfaceY - originY;
+  if (row < effY1 || row >= effY2) return;
+  x1 = std::max(x1, effX1);
+  x2 = std::min(x2, effX2 - 1);
+  if (x1 > x2) return;
+  SpanArgs args{static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
+  FixedSpan(pixels + static_cast<ptrdiff_t>(surfaceY) * width + x1 + originX, 1, x1, x2, args,
+            static_cast<yGraphics16*>(driver)->GetShadeTable());
+}
+
+void yRegion16::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, bool hasKey,
+                                  uint32_t key, float brightness, float ps, float qs, float pt,
+                                  float qt, float pw, float qw, int step) {
+  int column = surfaceX - originX;
+  if (column < effX1 || column >= effX2) return;
+  y1 = std::max(y1, effY1);
+  y2 = std::min(y2, effY2 - 1);
+  if (y1 > y2) return;
+  SpanArgs args{static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
+  FixedSpan(pixels + static_cast<ptrdiff_t>(y1 + originY) * width + surfaceX, width, y1, y2, args,
+            static_cast<yGraphics16*>(driver)->GetShadeTable());
 }
