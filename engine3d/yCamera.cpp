@@ -292,16 +292,21 @@ void yCamera::SplitPolygonBySpots(const yVector3* vertices, int count, yResTextu
     }
     if (count < 1)
         return;
-    uint64_t room = uint64_t(count) + 20;
-    void* memory = memoryStack ? memoryStack->Take(uint64_t(count) * 24 + 960) : nullptr;
-    if (!memory) {
+    if (!memoryStack) {
+        SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin,
+                            brightness, spot + 1);
+        return;
+    }
+    yStackFrame frame(memoryStack, uint64_t(count) * 24 + 960);
+    if (!frame) {
         // An exhausted stack leaves this spot out; the frame draws on.
         ClearError();
         SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin,
                             brightness, spot + 1);
         return;
     }
-    yVector3* base = static_cast<yVector3*>(memory);
+    uint64_t room = uint64_t(count) + 20;
+    yVector3* base = frame.As<yVector3>();
     Piece front{base, 0, int(room)};
     Piece back{base + room, 0, int(room)};
 
@@ -361,7 +366,6 @@ void yCamera::SplitPolygonBySpots(const yVector3* vertices, int count, yResTextu
         SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin, brightness,
                             spot + 1);
     }
-    memoryStack->GiveBack();
 }
 
 void yCamera::DrawClippedLine(const yVector3* p1, const yVector3* p2, uint32_t pixel)
