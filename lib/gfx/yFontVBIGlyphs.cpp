@@ -18,6 +18,8 @@ namespace {
 // Cap nibbles: 0 flat, 1 extended by half the pen, 2 round, 4 cut by a
 // horizontal line half the pen beyond the end, 8 cut by a vertical line
 // half the pen beyond, 10 both (the end fills the pen box of a corner).
+// A horizontal cut reaches out along a shallow diagonal, so such ends keep
+// clear of the cell's sides; the game's pens are about size / 8 (16 units).
 
 const uint8_t gSpace[] = {0x40, END};
 const uint8_t gExclam[] = {0x20, LINE(0x10, 8, 8, 8, 64), DOT(8, 88, 0, 0), END};
@@ -70,13 +72,13 @@ const uint8_t gD[] = {0x5C, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 8, 40, 8), AR
                       LINE(0x00, 8, 88, 40, 88), END};
 const uint8_t gE[] = {0x50, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 8, 64, 8), LINE(0x00, 8, 48, 56, 48),
                       LINE(0x00, 8, 88, 64, 88), END};
-const uint8_t gF[] = {0x4C, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 8, 64, 8), LINE(0x00, 8, 48, 56, 48), END};
+const uint8_t gF[] = {0x50, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 8, 64, 8), LINE(0x00, 8, 48, 56, 48), END};
 const uint8_t gG[] = {0x60, ARC(2, 44, 48, 36, 40, 0, 112), LINE(0x01, 48, 48, 80, 48), END};
 const uint8_t gH[] = {0x58, LINE(0x11, 8, 8, 8, 88), LINE(0x11, 72, 8, 72, 88), LINE(0x00, 8, 48, 72, 48), END};
 const uint8_t gI[] = {0x20, LINE(0x11, 8, 8, 8, 88), END};
 const uint8_t gJ[] = {0x48, LINE(0x10, 56, 8, 56, 64), ARC(0, 32, 64, 24, 24, 0, 64), END};
 const uint8_t gK[] = {0x54, LINE(0x11, 8, 8, 8, 88), LINE(0x04, 8, 60, 70, 8), LINE(0x04, 30, 42, 74, 88), END};
-const uint8_t gL[] = {0x4C, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 88, 64, 88), END};
+const uint8_t gL[] = {0x50, LINE(0x11, 8, 8, 8, 88), LINE(0x00, 8, 88, 64, 88), END};
 const uint8_t gM[] = {0x70, LINE(0x11, 8, 8, 8, 88), LINE(0x11, 96, 8, 96, 88), LINE(0x04, 8, 8, 52, 76),
                       LINE(0x40, 52, 76, 96, 8), END};
 const uint8_t gN[] = {0x58, LINE(0x11, 8, 8, 8, 88), LINE(0x11, 72, 8, 72, 88), LINE(0x00, 8, 8, 72, 88), END};
@@ -92,7 +94,7 @@ const uint8_t gU[] = {0x58, LINE(0x10, 8, 8, 8, 56), LINE(0x10, 72, 8, 72, 56), 
 const uint8_t gV[] = {0x58, LINE(0x44, 6, 8, 40, 88), LINE(0x44, 74, 8, 40, 88), END};
 const uint8_t gW[] = {0x74, LINE(0x44, 4, 8, 30, 88), LINE(0x44, 30, 88, 56, 8), LINE(0x44, 56, 8, 82, 88),
                       LINE(0x44, 82, 88, 108, 8), END};
-const uint8_t gX[] = {0x54, LINE(0x44, 6, 8, 74, 88), LINE(0x44, 74, 8, 6, 88), END};
+const uint8_t gX[] = {0x54, LINE(0x44, 8, 8, 72, 88), LINE(0x44, 72, 8, 8, 88), END};
 const uint8_t gY[] = {0x54, LINE(0x40, 6, 8, 40, 48), LINE(0x40, 74, 8, 40, 48), LINE(0x01, 40, 44, 40, 88), END};
 const uint8_t gZ[] = {0x50, LINE(0x01, 8, 8, 68, 8), LINE(0xAA, 68, 8, 8, 88), LINE(0x10, 8, 88, 68, 88), END};
 
@@ -125,11 +127,11 @@ const uint8_t gr[] = {0x38, LINE(0x11, 8, 32, 8, 88), ARC(2, 32, 60, 24, 28, 64,
 const uint8_t gs[] = {0x44, ARC(2, 30, 46, 20, 14, 32, 80), ARC(2, 30, 74, 22, 14, -32, 80), END};
 const uint8_t gt[] = {0x34, LINE(0x10, 20, 12, 20, 72), ARC(2, 36, 72, 16, 16, 64, -40), LINE(0x00, 4, 32, 44, 32), END};
 const uint8_t gu[] = {0x4C, LINE(0x11, 56, 32, 56, 88), LINE(0x10, 8, 32, 8, 64), ARC(0, 32, 64, 24, 24, 0, 64), END};
-const uint8_t gv[] = {0x48, LINE(0x44, 4, 32, 32, 88), LINE(0x44, 60, 32, 32, 88), END};
+const uint8_t gv[] = {0x48, LINE(0x44, 6, 32, 32, 88), LINE(0x44, 58, 32, 32, 88), END};
 const uint8_t gw[] = {0x64, LINE(0x44, 4, 32, 26, 88), LINE(0x44, 26, 88, 48, 32), LINE(0x44, 48, 32, 70, 88),
                       LINE(0x44, 70, 88, 92, 32), END};
-const uint8_t gx[] = {0x44, LINE(0x44, 6, 32, 58, 88), LINE(0x44, 58, 32, 6, 88), END};
-const uint8_t gy[] = {0x48, LINE(0x40, 4, 32, 32, 88), LINE(0x44, 60, 32, 23, 106), END};
+const uint8_t gx[] = {0x44, LINE(0x44, 8, 32, 58, 88), LINE(0x44, 58, 32, 8, 88), END};
+const uint8_t gy[] = {0x48, LINE(0x40, 6, 32, 32, 88), LINE(0x44, 58, 32, 24, 106), END};
 const uint8_t gz[] = {0x44, LINE(0x01, 8, 32, 56, 32), LINE(0xAA, 56, 32, 8, 88), LINE(0x10, 8, 88, 56, 88), END};
 
 const uint8_t gLBrace[] = {0x30, ARC(0, 36, 16, 12, 12, 64, 32), LINE(0x00, 24, 16, 24, 40), ARC(0, 12, 40, 12, 12, 0, 32),

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/lib/gfx/yFontTestRegion.h"
+#include "tests/support/yGraphics16Mem.h"
 
 namespace {
 
@@ -254,6 +255,40 @@ TEST(FontVBI, EveryGlyphStaysInItsCellWidenedByThePen) {
         EXPECT_LE(call.maxX, float(advance) + margin) << c << " " << call.text;
         EXPECT_LE(call.maxY, 128.0f + margin) << c << " " << call.text;
       }
+    }
+  }
+}
+
+TEST(FontVBI, RenderedInkStaysInTheWidenedCell) {
+  yGraphics16Mem driver;
+  ASSERT_TRUE(driver.Init());
+  struct Setting {
+    int size;
+    float xScale, penX, penY;
+  } settings[] = {{8, 1.0f, 0.0f, 0.0f}, {16, 0.5f, 0.9f, 2.0f}, {40, 1.0f, 5.0f, 5.0f}};
+  const int pad = 8, side = 40 + 2 * pad;
+  for (const Setting& s : settings) {
+    yFontVBI f;
+    f.Create(0xFFFF, s.size, s.xScale, s.penX, s.penY, true, 0.0f);
+    for (int c = 32; c < 256; ++c) {
+      if (!yFontVBI::GetGlyph(uint8_t(c)))
+        continue;
+      yTestCanvas canvas;
+      ASSERT_TRUE(canvas.Init(&driver, side + 40, side));
+      canvas.region->Clear(0);
+      int advance = f.DrawChar(canvas.region, pad, pad, uint8_t(c));
+      float mx = s.penX / 2.0f + 1.0f, my = s.penY / 2.0f + 1.0f;
+      int ink = 0;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side + 40; ++x) {
+          if (!canvas.At(x, y))
+            continue;
+          ++ink;
+          EXPECT_TRUE(x >= pad - mx && x < pad + advance + mx && y >= pad - my &&
+                      y < pad + s.size + my)
+              << "code " << c << " size " << s.size << " at " << x << "," << y;
+        }
+      EXPECT_EQ(ink > 0, c != ' ') << c;
     }
   }
 }
