@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "lib/gfx/yBMP.h"
+#include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yGraphics.h"
 
 namespace {
 
@@ -61,21 +66,14 @@ std::string OutFolder() {
 
 std::string WriteTestPicture(const std::string& base, const uint16_t* pixels, int width,
                              int height) {
-  std::string path = base + ".ppm";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return std::string();
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  size_t count = static_cast<size_t>(width) * height;
-  std::vector<uint8_t> rgb(count * 3);
-  for (size_t i = 0; i < count; i++) {
-    unsigned p = pixels[i];
-    rgb[3 * i] = static_cast<uint8_t>(((p >> 11) * 255 + 15) / 31);
-    rgb[3 * i + 1] = static_cast<uint8_t>((((p >> 5) & 63) * 255 + 31) / 63);
-    rgb[3 * i + 2] = static_cast<uint8_t>(((p & 31) * 255 + 15) / 31);
-  }
-  bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
-  if (std::fclose(f) != 0 || !ok) return std::string();
-  return path;
+  static yGraphics16 driver;  // colour conversions only
+  yBitmap16 bitmap;
+  if (!bitmap.Init(width, height, &driver)) return std::string();
+  if (width && height) std::memcpy(bitmap.GetPixels(), pixels, static_cast<size_t>(width) * height * 2);
+  std::string path = base + ".bmp";
+  bool ok = WriteBMP24(path.c_str(), &bitmap);
+  bitmap.Done();
+  return ok ? path : std::string();
 }
 
 ::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name,

@@ -18,7 +18,7 @@ class yRegion16;
 ::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name,
                                          const uint16_t* pixels, int width, int height);
 
-// Writes an RGB565 picture as a viewable image file (name without suffix);
+// Writes an RGB565 picture as a 24-bit BMP file (name without suffix);
 // returns the path written, empty on failure.
 std::string WriteTestPicture(const std::string& pathWithoutSuffix, const uint16_t* pixels,
                              int width, int height);
