@@ -1,5 +1,13 @@
 #include "engine3d/yEngineTypes.h"
 
+#include "engine3d/yObjPolyhedra.h"
+#include "engine3d/yObjRotAnim.h"
+#include "engine3d/yObjSet.h"
+#include "engine3d/yObjSideBySide.h"
+#include "engine3d/yObjTransform.h"
+#include "engine3d/yObjZLine.h"
+#include "engine3d/yObjZPolygon.h"
+#include "engine3d/yObjZPolyhedra.h"
 #include "lib/res/yResManager.h"
 
 namespace {
@@ -12,16 +20,16 @@ struct yEngineType {
 // One row a type, in the registry's order. A type fills in its factory when
 // it is built; until then a file naming it fails as an unknown type.
 const yEngineType kEngineTypes[] = {
-    {"obj_transform", nullptr},
-    {"obj_rotanim", nullptr},
-    {"obj_zline", nullptr},
-    {"obj_zpolygon", nullptr},
-    {"obj_xzpolygon", nullptr},
-    {"obj_set", nullptr},
-    {"obj_set_sorted", nullptr},
-    {"obj_sidebyside", nullptr},
-    {"obj_zpolyhedra", nullptr},
-    {"obj_polyhedra", nullptr},
+    {"obj_transform", yObjTransform::NewInstance},
+    {"obj_rotanim", yObjRotAnim::NewInstance},
+    {"obj_zline", yObjZLine::NewInstance},
+    {"obj_zpolygon", yObjZPolygon::NewInstance},
+    {"obj_xzpolygon", yObjXZPolygon::NewInstance},
+    {"obj_set", yObjSet::NewInstance},
+    {"obj_set_sorted", yObjSetSorted::NewInstance},
+    {"obj_sidebyside", yObjSideBySide::NewInstance},
+    {"obj_zpolyhedra", yObjZPolyhedra::NewInstance},
+    {"obj_polyhedra", yObjPolyhedra::NewInstance},
     {"obj_arrayofseg", nullptr},
     {"obj_seg_tex", nullptr},
     {"obj_seg_flat_poly", nullptr},

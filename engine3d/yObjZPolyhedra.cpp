@@ -1,0 +1,269 @@
+#include "engine3d/yObjZPolyhedra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine3d/yCamera.h"
+#include "engine3d/yGeometry.h"
+#include "lib/base/yError.h"
+#include "lib/base/yMemoryStack.h"
+#include "lib/base/yStream.h"
+#include "lib/res/yResTypes.h"
+
+#pragma GCC diagnostic error "-Wdouble-promotion"
+
+namespace {
+
+// Smallest outline record: count, one index, an empty name, anchors, four floats.
+constexpr uint32_t kPolyBytes = 2 + 2 + 1 + 4 + 16;
+
+}  // namespace
+
+yRes* yObjZPolyhedra::NewInstance()
+{
+    return new (std::nothrow) yObjZPolyhedra;
+}
+
+const char* yObjZPolyhedra::GetTypeName()
+{
+    return "obj_zpolyhedra";
+}
+
+bool yObjZPolyhedra::Read(yResFile* file, yInput* in)
+{
+    replacement = nullptr;
+    points = nullptr;
+    polys = nullptr;
+    pointCount = polyCount = 0;
+    if (!yRes::Read(file, in))
+        return false;
+    detailFactor = in->ReadFloat();
+    textureFactor = in->ReadFloat();
+    bool hasReplacement = in->ReadBool();
+    int n = 0;
+    bool ok = in->ok && (!hasReplacement || ReadResRef(file, in, "obj", &replacement)) &&
+              ReadCount16(in, 0, 32767, 8, &n);
+    if (ok) {
+        points = static_cast<yVector2*>(malloc(std::max(n, 1) * sizeof(yVector2)));
+        if (!points) {
+            OutOfMemory();
+            ok = false;
+        }
+    }
+    if (ok) {
+        pointCount = n;
+        for (int i = 0; i < pointCount; i++) {
+            points[i].x = in->ReadFloat();
+            points[i].y = in->ReadFloat();
+        }
+        ok = ReadCount16(in, 0, 32767, kPolyBytes, &n);
+    }
+    if (ok) {
+        polys = static_cast<yObjZPolyhedraPoly*>(calloc(std::max(n, 1), sizeof(yObjZPolyhedraPoly)));
+        if (!polys) {
+            OutOfMemory();
+            ok = false;
+        }
+    }
+    if (ok)
+        polyCount = n;
+    // An outline fits the vertex buffer of pointCount points and the camera.
+    int largest = std::min(pointCount, kCameraMaxPolygonVertices);
+    for (int i = 0; ok && i < polyCount; i++) {
+        yObjZPolyhedraPoly& poly = polys[i];
+        ok = ReadCount16(in, 1, largest, 2, &n);
+        if (ok) {
+            poly.indices = static_cast<int*>(malloc(size_t(n) * sizeof(int)));
+            if (!poly.indices) {
+                OutOfMemory();
+                ok = false;
+            }
+        }
+        if (ok) {
+            poly.count = n;
+            ok = ReadPointIndices(in, poly.count, pointCount, poly.indices) &&
+                 ReadResRef(file, in, "texture", &poly.material) &&
+                 ReadTextureAnchors(in, poly.count, &poly.anchorA, &poly.anchorB, &poly.texA,
+                                    &poly.texB);
+        }
+    }
+    if (!ok) {
+        Unlink();
+        return false;
+    }
+    Prepare();
+    return true;
+}
+
+void yObjZPolyhedra::Unlink()
+{
+    for (int i = 0; i < polyCount; i++) {
+        DropResRef(&polys[i].material);
+        free(polys[i].indices);
+    }
+    free(polys);
+    free(points);
+    polys = nullptr;
+    points = nullptr;
+    polyCount = pointCount = 0;
+    DropResRef(&replacement);
+    yRes::Unlink();
+}
+
+bool yObjZPolyhedra::Write(yOutput* out)
+{
+    yRes::Write(out);
+    out->WriteFloat(detailFactor);
+    out->WriteFloat(textureFactor);
+    out->WriteBool(replacement != nullptr);
+    if (replacement)
+        WriteResRef(out, replacement);
+    out->WriteWordLE(uint16_t(pointCount));
+    for (int i = 0; i < pointCount; i++) {
+        out->WriteFloat(points[i].x);
+        out->WriteFloat(points[i].y);
+    }
+    out->WriteWordLE(uint16_t(polyCount));
+    for (int i = 0; i < polyCount; i++) {
+        const yObjZPolyhedraPoly& poly = polys[i];
+        out->WriteWordLE(uint16_t(poly.count));
+        for (int k = 0; k < poly.count; k++)
+            out->WriteWordLE(uint16_t(poly.indices[k]));
+        WriteResRef(out, poly.material);
+        WriteTextureAnchors(out, poly.anchorA, poly.anchorB, poly.texA, poly.texB);
+    }
+    return out->ok != 0;
+}
+
+void yObjZPolyhedra::EnumRefs(yResRefCallback callback, void* context)
+{
+    yRes::EnumRefs(callback, context);
+    if (replacement)
+        callback(reinterpret_cast<yRes**>(&replacement), "obj", context);
+    for (int i = 0; i < polyCount; i++) {
+        if (polys[i].material)
+            callback(reinterpret_cast<yRes**>(&polys[i].material), "texture", context);
+    }
+}
+
+void yObjZPolyhedra::Prepare()
+{
+    for (int i = 0; i < polyCount; i++) {
+        yObjZPolyhedraPoly& poly = polys[i];
+        yTextureMap2 map = ComputeTextureMap(points[poly.indices[poly.anchorA]],
+                                             points[poly.indices[poly.anchorB]], poly.texA,
+                                             poly.texB);
+        poly.mapU = map.u;
+        poly.mapV = map.v;
+        poly.mapOrigin = map.origin;
+    }
+    maxAbsX = 0.0f;
+    minY = pointCount ? points[0].y : 0.0f;
+    maxY = minY;
+    for (int i = 0; i < pointCount; i++) {
+        maxAbsX = std::max(maxAbsX, std::fabs(points[i].x));
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+}
+
+int yObjZPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
+{
+    int result = 1;
+    if (DrawReplacementIfFar(camera, toCamera, detailFactor, replacement, &result))
+        return result;
+    const yTransObj& t = *toCamera;
+    yVector3 side, up, normal;
+    if (!BillboardAxes(t, &side, &up, &normal))
+        return 1;
+    yStackFrame frame(camera->memoryStack, uint64_t(pointCount) * 24);
+    if (!frame)
+        return 0;
+    yVector3* transformed = frame.As<yVector3>();
+    yVector3* vertices = transformed + pointCount;
+    for (int i = 0; i < pointCount; i++)
+        transformed[i] = t.t + side * points[i].x + up * points[i].y;
+    bool texturing = camera->textureDistance * textureFactor >= t.t.z;
+    for (int i = 0; i < polyCount; i++) {
+        const yObjZPolyhedraPoly& poly = polys[i];
+        for (int k = 0; k < poly.count; k++)
+            vertices[k] = transformed[poly.indices[k]];
+        if (poly.material->bitmap && texturing) {
+            yVector3 texU, texV, texOrigin;
+            MapToCamera({poly.mapU, poly.mapV, poly.mapOrigin}, side, up, t.t, &texU, &texV,
+                        &texOrigin);
+            camera->DrawPolygon(vertices, poly.count, poly.material, &normal, &texU, &texV,
+                                &texOrigin);
+        } else {
+            camera->DrawFlatPolygon(vertices, poly.count, poly.material, &normal);
+        }
+    }
+    return 1;
+}
+
+int yObjZPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
+                                 const yVector3* direction, float* t, yResTexture** material,
+                                 yVector3* normal)
+{
+    float s;
+    yVector2 p;
+    yVector3 n;
+    if (!BillboardRayCrossing(*origin, *direction, *t, &s, &p, &n))
+        return 1;
+    if (std::fabs(p.x) >= maxAbsX || p.y <= minY || p.y >= maxY)
+        return 1;
+    // Room to gather one outline.
+    yStackFrame frame(scratch, uint64_t(pointCount) * 8);
+    if (!frame)
+        return 0;
+    yVector2* outline = frame.As<yVector2>();
+    for (int i = 0; i < polyCount; i++) {
+        const yObjZPolyhedraPoly& poly = polys[i];
+        if (poly.material->noCollision)
+            continue;
+        for (int k = 0; k < poly.count; k++)
+            outline[k] = points[poly.indices[k]];
+        if (PointInPolygon(outline, poly.count, &p)) {
+            *t = s;
+            *material = poly.material;
+            *normal = n;
+            break;
+        }
+    }
+    return 1;
+}
+
+int yObjZPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
+                                    float* radius, float* radiusSquared, bool* hit,
+                                    yVector3* contact)
+{
+    *hit = false;
+    const yVector3& c = *centre;
+    float r = *radius;
+    float r0 = std::sqrt(c.x * c.x + c.y * c.y);
+    if (c.z - r >= maxY || c.z + r <= minY || r0 - r >= maxAbsX)
+        return 1;
+    yStackFrame frame(scratch, uint64_t(pointCount) * 8);
+    if (!frame)
+        return 0;
+    yVector2* relative = frame.As<yVector2>();
+    for (int i = 0; i < polyCount; i++) {
+        const yObjZPolyhedraPoly& poly = polys[i];
+        if (poly.material->noCollision)
+            continue;
+        for (int k = 0; k < poly.count; k++) {
+            const yVector2& q = points[poly.indices[k]];
+            relative[k] = {q.x - r0, q.y - c.z};
+        }
+        yVector2 nearest;
+        if (PolygonCircleContact(relative, poly.count, *radiusSquared, &nearest)) {
+            *hit = true;
+            *radiusSquared = LengthSquared(nearest);
+            *radius = std::sqrt(*radiusSquared);
+            *contact = BillboardContact(c, r0, nearest);
+        }
+    }
+    return 1;
+}
