@@ -9,6 +9,7 @@
 #include "lib/gfx/yFontSB.h"
 #include "lib/res/yRes.h"
 #include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
 #include "tests/support/yGraphics16Mem.h"
 
 namespace {
@@ -160,11 +161,12 @@ class FontSB : public ::testing::Test {
     ASSERT_TRUE(driver.Init());
     ASSERT_TRUE(manager.Init(&driver, nullptr));
     ASSERT_TRUE(manager.CreateResFile("fonttest.yrb", &file));
+    saved = yFontSB::ResourceBitmap;
     yFontSB::ResourceBitmap = [](yRes* res) { return static_cast<GlyphRes*>(res)->bitmap; };
   }
   void TearDown() override {
     manager.Done();
-    yFontSB::ResourceBitmap = nullptr;
+    yFontSB::ResourceBitmap = saved;
   }
   // A glyph w x h: the key colour in its left column, `ink` elsewhere.
   GlyphRes* AddGlyph(const char* name, int w, int h, uint16_t ink, uint16_t key,
@@ -184,6 +186,7 @@ class FontSB : public ::testing::Test {
   yGraphics16Mem driver;
   yResManager manager;
   yResFile* file = nullptr;
+  yBitmap* (*saved)(yRes*) = nullptr;
 };
 
 TEST_F(FontSB, MetricsFromTheGlyphsFound) {
@@ -270,6 +273,31 @@ TEST_F(FontSB, DrawModes) {
       }
     font.Done();
   }
+}
+
+// The library's own bitmap resources, plain and keyed, serve as glyphs.
+TEST(FontSBResources, GlyphsFromTypedBitmapResources) {
+  yGraphics16Mem driver;
+  ASSERT_TRUE(driver.Init());
+  yResManager manager;
+  ASSERT_TRUE(manager.Init(&driver, nullptr));
+  ASSERT_TRUE(RegisterResTypes(&manager));
+  yResFile* file = nullptr;
+  ASSERT_TRUE(manager.CreateResFile("fonttyped.yrb", &file));
+  auto* plain = new yResBitmap;
+  ASSERT_TRUE(plain->Create(file, "font_n_30", 5, 7));
+  auto* keyed = new yResBitmapTransp;
+  ASSERT_TRUE(keyed->Create(file, "font_n_83", 2, 9));
+  yFontSB font;
+  ASSERT_TRUE(font.Create(&manager, "font_n_", yFontSB::kOpaque, 0, 0));
+  EXPECT_EQ(font.Height(), 9);
+  EXPECT_EQ(font.StringWidth("0\x83" "00"), 17);
+  EXPECT_EQ(font.GetGlyph('0'), plain->bitmap);
+  EXPECT_EQ(plain->refcount, 1);
+  font.Done();
+  EXPECT_EQ(plain->refcount, 0);
+  EXPECT_EQ(keyed->refcount, 0);
+  manager.Done();
 }
 
 }  // namespace
