@@ -108,11 +108,76 @@ void BM_PutBitmapScaled(benchmark::State& state) {
   Report(state);
 }
 
+// A 256 x 256 texture as the game's textures are at most.
+struct Textured : Scene {
+  Textured() {
+    yBitmap* b = nullptr;
+    Driver()->CreateBitmap(&b, 256, 256);
+    texture = static_cast<yBitmap16*>(b);
+    for (int i = 0; i < 256 * 256; i++) texture->GetPixels()[i] = static_cast<uint16_t>(i * 40503u);
+  }
+  ~Textured() {
+    texture->Done();
+    delete texture;
+  }
+  yBitmap16* texture;
+};
+
+void BM_TextureSpanAffine(benchmark::State& state) {
+  Textured s;
+  float brightness = static_cast<float>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < kH; y++)
+      s.region.TextureSpan(0, kW - 1, y, s.texture, false, 0, brightness, 0.7f, 3.0f, 0.3f,
+                           0.5f * y, 0.0f, 1.0f, 320);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
+void BM_TexturePolygonPerspective(benchmark::State& state) {
+  Textured s;
+  const float xs[] = {0.0f, kW, kW, 0.0f}, ys[] = {0.0f, 0.0f, kH, kH};
+  for (auto _ : state) {
+    // A floor whose horizon lies just above the picture: the steps shrink
+    // towards the top.
+    s.region.TexturePolygonF(xs, ys, 4, s.texture, false, 0, 80.0f, 0.25f, 0.12f, -80.0f, 0.0f,
+                             -0.4f, 300.0f, 0.0f, 0.004f, 0.08f);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
+void BM_FillPolygonF(benchmark::State& state) {
+  Scene s;
+  const float xs[] = {0.0f, kW, kW, 0.0f}, ys[] = {0.0f, 0.0f, kH, kH};
+  uint32_t p = 0;
+  for (auto _ : state) {
+    s.region.FillPolygonF(xs, ys, 4, ++p);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
+void BM_BlendPolygonF(benchmark::State& state) {
+  Scene s;
+  const float xs[] = {0.0f, kW, kW, 0.0f}, ys[] = {0.0f, 0.0f, kH, kH};
+  for (auto _ : state) {
+    s.region.BlendPolygonF(xs, ys, 4, 0x07E0, 30.0f);
+    benchmark::ClobberMemory();
+  }
+  Report(state);
+}
+
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_FillRect);
 BENCHMARK(BM_BlendRect);
 BENCHMARK(BM_PutBitmap);
 BENCHMARK(BM_PutBitmapKeyed);
 BENCHMARK(BM_PutBitmapScaled);
+BENCHMARK(BM_TextureSpanAffine)->Arg(100)->Arg(60);  // unshaded, shaded
+BENCHMARK(BM_TexturePolygonPerspective);
+BENCHMARK(BM_FillPolygonF);
+BENCHMARK(BM_BlendPolygonF);
 
 }  // namespace

@@ -179,6 +179,20 @@ void TexturePiece(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels
   }
 }
 
+// The same for power-of-two textures: wrapping is a mask, the row a shift.
+template <bool kKeyed, bool kShaded>
+void TexturePiecePow2(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int shiftW,
+                      uint64_t s, uint64_t t, uint64_t ds, uint64_t dt, uint64_t maskS,
+                      uint64_t maskT, uint16_t key, const uint16_t* shade) {
+  for (int i = 0; i < n; i++, dst += stride) {
+    uint16_t texel = texels[((t >> 16) << shiftW) | (s >> 16)];
+    s = (s + ds) & maskS;
+    t = (t + dt) & maskT;
+    if (kKeyed && texel == key) continue;
+    *dst = kShaded ? shade[texel] : texel;
+  }
+}
+
 struct SpanArgs {
   yBitmap16* texture;
   bool hasKey;
@@ -212,13 +226,27 @@ void FixedSpan(uint16_t* dst, ptrdiff_t stride, int first, int last, const SpanA
   const uint16_t* texels = a.texture->GetPixels();
   uint16_t key = static_cast<uint16_t>(a.key);
   bool shaded = level != 31;
+  bool pow2 = (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
+  int shiftW = 0;
+  while ((1 << shiftW) < tw) shiftW++;
   for (int start = first; start <= last;) {
     int n = std::min(step, last - start + 1);
     int64_t s1, t1;
     exact(start + n, &s1, &t1);
     int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
     int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
-    if (a.hasKey) {
+    if (pow2) {
+      uint64_t ms = static_cast<uint64_t>(sizeS - 1), mt = static_cast<uint64_t>(sizeT - 1);
+      uint64_t us = static_cast<uint64_t>(s), ut = static_cast<uint64_t>(t);
+      uint64_t uds = static_cast<uint64_t>(ds), udt = static_cast<uint64_t>(dt);
+      if (a.hasKey) {
+        if (shaded) TexturePiecePow2<true, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
+        else TexturePiecePow2<true, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
+      } else {
+        if (shaded) TexturePiecePow2<false, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
+        else TexturePiecePow2<false, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
+      }
+    } else if (a.hasKey) {
       if (shaded) TexturePiece<true, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
       else TexturePiece<true, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
     } else {

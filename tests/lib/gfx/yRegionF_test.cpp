@@ -220,6 +220,22 @@ TEST(TextureSpan, DegenerateDepthsAndEmptyTextures) {
   }
 }
 
+TEST(TextureSpan, AnyTextureSizeWrapsLikeTheBase) {
+  // 3 x 5 is no power of two; 16 x 16 takes the masked path of yRegion16.
+  for (int size : {3, 16}) {
+    Texture tex(size, size + 2 > 16 ? 16 : size + 2);
+    int th = tex.bm->GetHeight();
+    for (int i = 0; i < size * th; i++) tex.bm->GetPixels()[i] = static_cast<uint16_t>(0x0100 + i);
+    Surface fast(200, 2, true), base(200, 2, false);
+    for (Surface* s : {&fast, &base}) {
+      // Far from integer texel edges, so float and fixed point agree.
+      s->region->TextureSpan(0, 199, 0, tex.bm, false, 0, 100.0f, 0.75f, -40.0f, -0.25f, 0.1f, 0.0f, 1.0f, 16);
+      s->region->TextureColumnSpan(0, 1, 199, tex.bm, true, 0x0101, 100.0f, 0.0f, 0.3f, 0.0f, 0.3f, 0.0f, 1.0f, 16);
+    }
+    EXPECT_EQ(fast.pixels, base.pixels) << size;
+  }
+}
+
 // Perspective floor: the depth term grows down the picture (horizon at
 // y = -10); t runs from 32 at the top to 0 at the bottom, s 16 texels across
 // the bottom edge.
