@@ -73,6 +73,10 @@ TEST(FillPolygonF, ThinShapesBetweenCentresDrawNothing) {
     s.region->FillPolygonF(thinX, thinY, 3, 1);
     s.region->FillPolygonF(flatX, flatY, 4, 1);
     s.region->BlendPolygonF(thinX, thinY, 3, 0xFFFF, 50.0f);
+    Texture tex(2, 2);
+    tex.Set(0, 0, 0xFFFF);
+    s.region->TexturePolygonF(thinX, thinY, 3, tex.bm, false, 0, 100.0f, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    s.region->TexturePolygonF(flatX, flatY, 4, tex.bm, false, 0, 100.0f, 0, 0, 0, 0, 0, 0, 1, 0, 1);
     s.region->ThickLineF(3.0f, 3.0f, 3.0f, 3.0f, 4.0f, 1, false);  // no length
     EXPECT_EQ(s.Count(), 0) << (fast ? "yRegion16" : "base");
   }
