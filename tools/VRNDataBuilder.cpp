@@ -1,0 +1,244 @@
+#include "tools/VRNDataBuilder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "lib/base/yCodedStream.h"
+#include "lib/base/yError.h"
+#include "lib/base/yPath.h"
+#include "lib/base/yStream.h"
+#include "lib/res/yRes.h"
+
+namespace {
+
+// Puts "<what>: " before the current error text.
+bool FailIn(const std::string& what)
+{
+    std::string text = GetError() ? GetError() : "unreported error\n";
+    SetErrorF("%s: %s", what.c_str(), text.c_str());
+    return false;
+}
+
+bool IsCoded(const std::string& baseName)
+{
+    return baseName.size() > 4 && baseName.compare(baseName.size() - 4, 4, ".yrc") == 0;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        SetErrorF("can not open %s (%s)\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes->insert(bytes->end(), buf, buf + n);
+    bool ok = !ferror(f);
+    fclose(f);
+    if (!ok)
+        SetErrorF("can not read %s\n", path.c_str());
+    return ok;
+}
+
+// --- VRNDataFile
+
+VRNDataFile::~VRNDataFile()
+{
+    if (manager) {
+        manager->Done();
+        delete manager;
+    }
+}
+
+bool VRNDataFile::Add(yRes* res, const char* name, bool keep)
+{
+    if (!res) {
+        OutOfMemory();
+        return false;
+    }
+    if (!res->Init(file, name)) {
+        delete res;
+        return false;
+    }
+    if (keep)
+        res->flags |= kResKeep;
+    return true;
+}
+
+void VRNDataFile::Expect(const std::string& name, const std::string& type)
+{
+    lookups.push_back({name, type});
+}
+
+// --- VRNDataBuilder
+
+VRNDataBuilder::~VRNDataBuilder()
+{
+    for (VRNDataFile* f : files)
+        delete f;
+}
+
+bool VRNDataBuilder::Init(const std::string& resDir, const std::string& stagingDir)
+{
+    res = resDir;
+    staging = stagingDir;
+    if (!sound.Init())
+        return false;
+    for (const std::string* dir : {&res, &staging}) {
+        if (!IsDirectory(dir->c_str()) && !CreateDirectoryPath(dir->c_str()))
+            return false;
+    }
+    return true;
+}
+
+VRNDataFile* VRNDataBuilder::NewFile(const std::string& baseName, bool withSound)
+{
+    if (FindFile(baseName)) {
+        SetErrorF("resource file %s is built twice\n", baseName.c_str());
+        return nullptr;
+    }
+    VRNDataFile* data = new VRNDataFile;
+    data->baseName = baseName;
+    data->withSound = withSound;
+    if (!CreateResManager(&data->manager, &graphics, withSound ? &sound : nullptr) ||
+        !data->manager->CreateResFile(Staged(baseName).c_str(), &data->file)) {
+        delete data;
+        return nullptr;
+    }
+    files.push_back(data);
+    return data;
+}
+
+VRNDataFile* VRNDataBuilder::FindFile(const std::string& baseName)
+{
+    for (VRNDataFile* f : files) {
+        if (f->baseName == baseName)
+            return f;
+    }
+    return nullptr;
+}
+
+// The records, framed as the resource manager reads them: includes, their
+// end, keep byte and the type's own Write per resource, the end marker.
+bool VRNDataBuilder::Write(VRNDataFile* data, std::vector<uint8_t>* bytes)
+{
+    const std::string path = Staged(data->baseName);
+    yOutputFile plain;
+    yOutputCodedFile coded;
+    yOutput* out = &plain;
+    if (IsCoded(data->baseName)) {
+        if (!coded.Create(path.c_str(), 4096, nullptr, 16384, kMethod))
+            return false;
+        out = &coded;
+    } else if (!plain.Create(path.c_str(), 16384)) {
+        return false;
+    }
+    for (const std::string& include : data->includes) {
+        out->WriteBool(true);
+        out->WriteCodedString(include.c_str());
+    }
+    out->WriteBool(false);
+    yResManager* manager = data->manager;
+    bool written = true;
+    for (yRes* r = manager->resources.first; r && written; r = r->next) {
+        out->WriteBool((r->flags & kResKeep) != 0);
+        written = r->Write(out);
+    }
+    out->WriteBool(false);
+    out->WriteCodedString("endoffile");
+    out->Done();
+    if (!written || !out->ok) {
+        unlink(path.c_str());
+        return false;
+    }
+    return ReadFileBytes(path, bytes);
+}
+
+bool VRNDataBuilder::Validate(VRNDataFile* data, const std::vector<uint8_t>& bytes)
+{
+    yResManager* manager;
+    if (!CreateResManager(&manager, &graphics, data->withSound ? &sound : nullptr))
+        return false;
+    bool ok = true;
+    for (const std::string& before : data->loadedBefore) {
+        if (!FindFile(before)) {
+            SetErrorF("%s is loaded before it but not built\n", before.c_str());
+            ok = false;
+            break;
+        }
+        if (!manager->LoadResFile(Staged(before).c_str(), nullptr)) {
+            ok = false;
+            break;
+        }
+    }
+    yResFile* file = nullptr;
+    if (ok)
+        ok = manager->LoadResFile(Staged(data->baseName).c_str(), &file);
+    for (size_t i = 0; ok && i < data->lookups.size(); i++) {
+        yRes* found;
+        ok = manager->GetRes(&found, data->lookups[i].name.c_str(), data->lookups[i].type.c_str());
+        if (ok && found->file != file) {
+            SetErrorF("resource %s is not defined in this file\n", found->name);
+            ok = false;
+        }
+        if (ok)
+            found->refcount--;
+    }
+    std::vector<uint8_t> saved;
+    if (ok)
+        ok = manager->SaveResFile(file, kMethod) && ReadFileBytes(Staged(data->baseName), &saved);
+    if (ok && saved != bytes) {
+        size_t at = 0;
+        while (at < saved.size() && at < bytes.size() && saved[at] == bytes[at])
+            at++;
+        SetErrorF("a save after loading differs from the written file at byte %zu\n", at);
+        ok = false;
+    }
+    manager->Done();
+    delete manager;
+    return ok;
+}
+
+void VRNDataBuilder::RemoveStaged()
+{
+    for (VRNDataFile* f : files)
+        unlink(Staged(f->baseName).c_str());
+}
+
+bool VRNDataBuilder::Finish()
+{
+    std::vector<std::vector<uint8_t>> written(files.size());
+    for (size_t i = 0; i < files.size(); i++) {
+        if (!Write(files[i], &written[i])) {
+            FailIn("writing " + files[i]->baseName);
+            RemoveStaged();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < files.size(); i++) {
+        if (!Validate(files[i], written[i])) {
+            FailIn("validating " + files[i]->baseName);
+            RemoveStaged();
+            return false;
+        }
+    }
+    for (VRNDataFile* f : files) {
+        const std::string target = res + "/" + f->baseName;
+        if (rename(Staged(f->baseName).c_str(), target.c_str()) != 0) {
+            SetErrorF("can not move %s to %s (%s)\n", Staged(f->baseName).c_str(), target.c_str(),
+                      strerror(errno));
+            RemoveStaged();
+            return false;
+        }
+    }
+    return true;
+}
