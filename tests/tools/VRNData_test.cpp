@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "lib/base/yError.h"
+#include "lib/dev/ySound.h"
+#include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yFontSB.h"
+#include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
+#include "tools/VRNDataBuilder.h"
+
+namespace {
+
+std::string Err()
+{
+    return GetError() ? GetError() : "";
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+std::set<std::string> FilesIn(const std::string& dir)
+{
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.')
+                names.insert(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+// Runs a command; its exit status, with standard output and error in *out.
+int RunCommand(const std::string& command, const std::string& outFile, std::string* out)
+{
+    int status = system((command + " >" + outFile + " 2>&1").c_str());
+    *out = ReadText(outFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int CountLines(const std::string& text)
+{
+    int n = 0;
+    for (char c : text)
+        n += c == '\n';
+    return n;
+}
+
+const char* const kFiles[] = {"vrn16.yrc",   "vrnga16.yrc", "vrnc816.yrc", "vrn9616.yrc",
+                              "vrn8516.yrc", "vrn6416.yrc", "vrn3416.yrc", "vrn3216.yrc"};
+const char* const kFonts[] = {"font_n_", "font_a_", "font_d_", "font_db_", "font_dbdigi_", "font_dblcd_"};
+
+class DataBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/vrndataXXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    // vrnbuild from a source folder into res/staging folders under dir.
+    int Build(const std::string& data, const std::string& res, std::string* out)
+    {
+        return RunCommand(std::string(VRNBUILD) + " --data " + data + " --res " + dir + "/" + res + " --staging " +
+                       dir + "/" + res + "-staging",
+                   dir + "/out.txt", out);
+    }
+    std::string dir;
+};
+
+// Two builds give the same bytes; the files hold the six fonts, loaded as
+// start-up loads them (main file first, same manager, no sound driver).
+TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
+{
+    std::string out;
+    ASSERT_EQ(Build(VARNELO_DATA_DIR, "a", &out), 0) << out;
+    ASSERT_EQ(Build(VARNELO_DATA_DIR, "b", &out), 0) << out;
+    std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
+    EXPECT_EQ(FilesIn(dir + "/a"), expected);
+    EXPECT_TRUE(FilesIn(dir + "/a-staging").empty());
+    for (const char* name : kFiles)
+        EXPECT_EQ(ReadText(dir + "/a/" + name), ReadText(dir + "/b/" + name)) << name;
+
+    yGraphics16 graphics;
+    struct SizeFile {
+        const char* name;
+        int menuHeight;
+        int dashHeight;
+    } sizes[] = {{"vrnga16.yrc", 40, 28}, {"vrn6416.yrc", 16, 11}, {"vrn3216.yrc", 10, 8}};
+    for (const SizeFile& size : sizes) {
+        SCOPED_TRACE(size.name);
+        yResManager* m;
+        ASSERT_TRUE(CreateResManager(&m, &graphics, nullptr));
+        ASSERT_TRUE(m->LoadResFile((dir + "/a/vrn16.yrc").c_str(), nullptr)) << Err();
+        ASSERT_TRUE(m->LoadResFile((dir + "/a/" + size.name).c_str(), nullptr)) << Err();
+        yFontSB fonts[6];
+        for (int i = 0; i < 6; i++) {
+            fonts[i].Create(m, kFonts[i], yFontSB::kOpaque, 0, 0);
+            EXPECT_EQ(fonts[i].Height(), i < 3 ? size.menuHeight : size.dashHeight) << kFonts[i];
+            EXPECT_GT(fonts[i].CharWidth('8'), 0) << kFonts[i];
+        }
+        for (int i = 0; i < 3; i++) {
+            for (int code : {int('A'), int('z'), 0xe4, 0xdf, 0x80, 0x81, 0x82, 0x83})
+                EXPECT_GT(fonts[i].CharWidth(uint8_t(code)), 0) << kFonts[i] << " " << code;
+        }
+        for (int code : {int('R'), int('N'), int('1'), 123, 124, 125})
+            EXPECT_GT(fonts[3].CharWidth(uint8_t(code)), 0) << code;
+        // Digit fonts: one cell width, the blank included; the keyed one
+        // paints its whole cell (no black, which the key would leave out).
+        for (int i = 4; i < 6; i++) {
+            for (int code : {' ', '0', '1', '7'})
+                EXPECT_EQ(fonts[i].CharWidth(uint8_t(code)), fonts[i].CharWidth('8')) << kFonts[i] << code;
+        }
+        int black = 0, inked = 0;
+        for (int code = 0; code < 256; code++) {
+            for (int f : {3, 4}) {
+                yBitmap* glyph = fonts[f].GetGlyph(uint8_t(code));
+                for (int y = 0; glyph && y < glyph->GetHeight(); y++) {
+                    for (int x = 0; x < glyph->GetWidth(); x++) {
+                        uint32_t p = glyph->GetPixel(x, y);
+                        black += f == 4 && p == 0;
+                        inked += f == 3 && p != 0;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(black, 0);
+        EXPECT_GT(inked, 0);
+        for (yFontSB& font : fonts)
+            font.Done();
+        for (yRes* r = m->resources.first; r; r = r->next)
+            EXPECT_EQ(r->refcount, 0) << r->name;
+        m->Done();
+        delete m;
+    }
+}
+
+// The dump tool reads every type as the library does, one line a record.
+TEST_F(DataBuild, DumpListsEveryRecord)
+{
+    VRNDataBuilder builder;
+    ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << Err();
+    VRNDataFile* file = builder.NewFile("all.yrc", true);
+    ASSERT_NE(file, nullptr) << Err();
+    auto* number = new yResLong;
+    number->value = -7;
+    ASSERT_TRUE(file->Add(number, "number", true));
+    auto* text = new yResString;
+    snprintf(text->text, sizeof text->text, "Zeile \"eins\"\n\xe4");
+    ASSERT_TRUE(file->Add(text, "text"));
+    auto* pointer = new yResPointer;
+    pointer->target = file->GetManager()->FindResAny("number");
+    ASSERT_TRUE(file->Add(pointer, "pointer"));
+    auto* color = new yResColor;
+    color->value = 0xff302010u;
+    ASSERT_TRUE(file->Add(color, "color"));
+    auto* glyph = new yResBitmapTransp;
+    ASSERT_TRUE(glyph->Create(file->GetFile(), "glyph", 3, 2));
+    glyph->hasKey = 1;
+    glyph->key = 0xf81f;
+    auto* material = new yResTexture;
+    material->color = 0x07e0;
+    material->blended = 1;
+    material->blendPercent = 50.0f;
+    material->grip = 0.5f;
+    material->rollingResistance = 0.25f;
+    ASSERT_TRUE(file->Add(material, "material"));
+    auto* sample = new yResSound;
+    ASSERT_TRUE(sample->Create(file->GetFile(), "sample", false, 0, 1.0f, 22050.0f));
+    auto* palette = new yResPalette;
+    ASSERT_TRUE(palette->Create(file->GetFile(), "palette", 0));
+    auto* attribute = new ySegAttribute;
+    attribute->mapColor = 0x001f;
+    attribute->mapLevel = 2;
+    attribute->flag = 1;
+    attribute->value = 1;
+    ASSERT_TRUE(file->Add(attribute, "water"));
+    auto* fraction = new yResFloat;
+    fraction->value = 0.1f;
+    ASSERT_TRUE(file->Add(fraction, "fraction"));
+    ASSERT_TRUE(builder.Finish()) << Err();
+
+    std::string out;
+    ASSERT_EQ(RunCommand(std::string(VRNDUMP) + " " + dir + "/res/all.yrc", dir + "/out.txt", &out), 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> got;
+    while (std::getline(lines, line))
+        got.push_back(line);
+    const std::vector<std::string> expected = {
+        "file " + dir + "/res/all.yrc",
+        "long number keep -7",
+        "string text \"Zeile \\\"eins\\\"\\x0a\\xe4\"",
+        "pointer pointer -> number",
+        "color color 16 32 48 255",
+        "bitmap_transp glyph 3x2 #" + got.at(5).substr(got.at(5).find('#') + 1, 8) + " key 0xf81f",
+        "texture material no bitmap colour 0x07e0 blended 50% grip 0.5 rolling 0.25",
+        "sound sample mono 0 frames a 1 b 22050 #811c9dc5",
+        "palette palette 0 colours #811c9dc5",
+        "segattribute water map 0x001f level 2 flag 0x01 value 0x00000001",
+        "float fraction 0.100000001",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.at(5).substr(0, 25), "bitmap_transp glyph 3x2 #");
+
+    ASSERT_EQ(RunCommand(std::string(VRNDUMP) + " " + dir + "/res/none.yrc", dir + "/out.txt", &out), 1);
+    EXPECT_EQ(out, "vrndump: can not open " + dir + "/res/none.yrc (No such file or directory)\n");
+}
+
+// A mistake in a content source stops the build with the file, the line and
+// the reason; the resource folder keeps what it held and nothing is staged.
+TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
+{
+    std::string out;
+    ASSERT_EQ(Build(VARNELO_DATA_DIR, "res", &out), 0) << out;
+    std::vector<std::string> before;
+    for (const char* name : kFiles)
+        before.push_back(ReadText(dir + "/res/" + name));
+
+    const std::string data = dir + "/data";
+    struct Case {
+        const char* source;
+        std::string lines;
+        std::string error;  // after "<file>:<line of the last added line>: ", or whole
+    } cases[] = {
+        {"main.txt", "long vrnlevelcount 1.5", "'1.5' is not a whole number"},
+        {"main.txt", "bogus thing 1", "unknown record type 'bogus'"},
+        {"main.txt", "long twice 1\nlong twice 2", "double defined resource: twice"},
+        {"main.txt", "string long " + std::string(255, 'x'), "text of long has 255 characters, at most 254 fit"},
+        {"main.txt", "long Upper 1", "name 'Upper' may hold only a-z, 0-9 and '_'"},
+        {"main.txt", "pointer p absent", "pointer p names absent, which is not defined before it"},
+        {"main.txt", "color c 255 0", "'color' needs 1 more word(s)"},
+        {"fonts.txt", "font font_x_ dash dial keyed ink 0 0 0 paper 0 0 0",
+         "the ink of keyed font font_x_ is black and would not be drawn"},
+        {"fonts.txt", "font font_n_ menu text opaque ink 0 0 0 paper 0 0 0", "font font_n_ is defined twice"},
+        {"fonts.txt", "size vrn6416.yrc 16 1.0 2.0 2.0 11 1.0 1.2 1.2", "resource file vrn6416.yrc is built twice"},
+        // Found by validation, after every file was written.
+        {"main.txt", "long font_n_41 1", "!validating vrnga16.yrc: double defined resource: font_n_41"},
+        {"main.txt", "expect nothere long", "!validating vrn16.yrc: resource nothere of type long not present"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.substr(0, 60));
+        ASSERT_EQ(system(("rm -rf '" + data + "' && cp -r '" VARNELO_DATA_DIR "' '" + data + "'").c_str()), 0);
+        const std::string path = data + "/" + c.source;
+        std::string text = ReadText(path) + c.lines + "\n";
+        WriteText(path, text);
+        EXPECT_EQ(Build(data, "res", &out), 1);
+        std::string expected = c.error[0] == '!' ? c.error.substr(1)
+                                                 : path + ":" + std::to_string(CountLines(text)) + ": " + c.error;
+        EXPECT_EQ(out, "vrnbuild: " + expected + "\n");
+        for (size_t i = 0; i < before.size(); i++)
+            EXPECT_EQ(ReadText(dir + "/res/" + kFiles[i]), before[i]) << kFiles[i];
+        EXPECT_TRUE(FilesIn(dir + "/res-staging").empty());
+    }
+}
+
+// Files are loaded with exactly the drivers the game uses for them: a sound
+// in a file that the game loads without a sound driver fails the build.
+TEST_F(DataBuild, ValidationUsesTheGamesDrivers)
+{
+    VRNDataBuilder builder;
+    ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << Err();
+    VRNDataFile* file = builder.NewFile("icons.yrc", true);
+    ASSERT_NE(file, nullptr);
+    auto* sample = new yResSound;
+    ASSERT_TRUE(sample->Create(file->GetFile(), "beep", false, 4, 0.0f, 11025.0f));
+    static_cast<ySound16*>(sample->sound)->Clear();
+    file->withSound = false;
+    EXPECT_FALSE(builder.Finish());
+    EXPECT_EQ(Err(), "validating icons.yrc: sound beep in " + dir + "/staging/icons.yrc needs a sound driver\n");
+    EXPECT_TRUE(FilesIn(dir + "/res").empty());
+    EXPECT_TRUE(FilesIn(dir + "/staging").empty());
+
+    file->withSound = true;
+    EXPECT_TRUE(builder.Finish()) << Err();
+    EXPECT_EQ(FilesIn(dir + "/res"), std::set<std::string>{"icons.yrc"});
+}
+
+}  // namespace
