@@ -1,7 +1,9 @@
 #include "engine3d/yEngineTypes.h"
 
+#include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjPolyhedra.h"
 #include "engine3d/yObjRotAnim.h"
+#include "engine3d/yObjSegTex.h"
 #include "engine3d/yObjSet.h"
 #include "engine3d/yObjSideBySide.h"
 #include "engine3d/yObjTransform.h"
@@ -30,8 +32,8 @@ const yEngineType kEngineTypes[] = {
     {"obj_sidebyside", yObjSideBySide::NewInstance},
     {"obj_zpolyhedra", yObjZPolyhedra::NewInstance},
     {"obj_polyhedra", yObjPolyhedra::NewInstance},
-    {"obj_arrayofseg", nullptr},
-    {"obj_seg_tex", nullptr},
+    {"obj_arrayofseg", yObjArrayOfSeg::NewInstance},
+    {"obj_seg_tex", yObjSegTex::NewInstance},
     {"obj_seg_flat_poly", nullptr},
     {"obj_seg_polyhedra", nullptr},
     {"obj_seg_water", nullptr},

@@ -1,0 +1,422 @@
+#include "engine3d/yObjSegTex.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "engine3d/yCamera.h"
+#include "engine3d/yGeometry.h"
+#include "lib/base/yError.h"
+#include "lib/base/yMemoryStack.h"
+#include "lib/base/yStream.h"
+#include "lib/res/yResTypes.h"
+
+#pragma GCC diagnostic error "-Wdouble-promotion"
+
+namespace {
+
+// Smallest record of one placed object: an empty coded name and three floats.
+constexpr uint32_t kObjectBytes = 1 + 12;
+// Cells flatter than this are drawn as one quad.
+constexpr float kMaxQuadTwist = 0.03f;
+
+// One ground triangle against the sphere, in cell-local units: n = (a, b, c)
+// is its plane's normal through (0, 0, h00), corners its outline seen from
+// above. The plane is mapped to 2D with its x scale kept and y scaled so that
+// a circle there approximates the sphere's cut.
+bool SphereTriangle(const yVector3& centre, const yVector3& n, float h00,
+                    const yVector2* corners, float* radius, float* radiusSquared,
+                    yVector3* toSurface)
+{
+    float a = n.x, b = n.y, c = n.z;
+    float nn = LengthSquared(n);
+    float along = Dot(n, yVector3{0.0f, 0.0f, h00} - centre);
+    float d2 = along * along / nn;
+    if (!(d2 < *radiusSquared))
+        return false;
+    yVector3 foot = centre + n * (along / nn);
+    float k = std::sqrt(b * b + c * c) / std::sqrt(a * a + c * c);
+    yVector2 mapped[3];
+    for (int i = 0; i < 3; i++)
+        mapped[i] = {corners[i].x - foot.x, (corners[i].y - foot.y) * k};
+    yVector2 nearest;
+    if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c),
+                              &nearest))
+        return false;
+    float hx = foot.x - centre.x + nearest.x;
+    float hy = foot.y - centre.y + nearest.y / k;
+    float z = h00 - (a * (centre.x + hx) + b * (centre.y + hy)) / c;
+    yVector3 v = {hx, hy, z - centre.z};
+    float length2 = LengthSquared(v);
+    // The 2D map leaves out the plane's cross term, so on a plane slanted in
+    // both directions the point found can lie beyond the search radius.
+    if (!(length2 < *radiusSquared))
+        return false;
+    *toSurface = v;
+    *radiusSquared = length2;
+    *radius = std::sqrt(length2);
+    return true;
+}
+
+bool RefusesSelf(const yRes* self, const yRes* target, yInput* in)
+{
+    if (target != self)
+        return false;
+    SetErrorF("resource %s refers to itself in %s\n", self->name, in->GetName());
+    return true;
+}
+
+}  // namespace
+
+yRes* yObjSegTex::NewInstance()
+{
+    return new (std::nothrow) yObjSegTex;
+}
+
+const char* yObjSegTex::GetTypeName()
+{
+    return "obj_seg_tex";
+}
+
+bool yObjSegTex::AllocateObjects(int count)
+{
+    if (objects) {
+        for (int i = 0; i < objectCount; i++)
+            DropResRef(&objects[i]);
+    }
+    free(objects);
+    free(offsets);
+    objects = nullptr;
+    offsets = nullptr;
+    objectCount = 0;
+    if (count <= 0)
+        return true;
+    objects = static_cast<yObject**>(calloc(size_t(count), sizeof(yObject*)));
+    offsets = static_cast<yVector3*>(calloc(size_t(count), sizeof(yVector3)));
+    if (!objects || !offsets) {
+        free(objects);
+        free(offsets);
+        objects = nullptr;
+        offsets = nullptr;
+        OutOfMemory();
+        return false;
+    }
+    objectCount = count;
+    return true;
+}
+
+void yObjSegTex::UpdateGradient()
+{
+    float du = mapping[2] - mapping[0], dv = mapping[3] - mapping[1];
+    float length2 = du * du + dv * dv;
+    gradient[0] = gradient[1] = 0.0f;
+    if (length2 > 0.0f && std::isfinite(du / length2) && std::isfinite(dv / length2)) {
+        gradient[0] = du / length2;
+        gradient[1] = dv / length2;
+    }
+}
+
+bool yObjSegTex::Read(yResFile* file, yInput* in)
+{
+    objectCount = 0;
+    objects = nullptr;
+    offsets = nullptr;
+    replacement = nullptr;
+    material = nullptr;
+    if (!yObjSegment::Read(file, in))
+        return false;
+    cellSize = in->ReadFloat();
+    if (in->ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
+        SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
+        Unlink();
+        return false;
+    }
+    int count = 0;
+    if (!ReadCount16(in, 0, 32767, kObjectBytes, &count) || !AllocateObjects(count)) {
+        Unlink();
+        return false;
+    }
+    for (int i = 0; i < objectCount; i++) {
+        if (!ReadResRef(file, in, "obj", &objects[i]) || RefusesSelf(this, objects[i], in)) {
+            Unlink();
+            return false;
+        }
+        offsets[i].x = in->ReadFloat();
+        offsets[i].y = in->ReadFloat();
+        offsets[i].z = in->ReadFloat();
+    }
+    detailFactor = in->ReadFloat();
+    textureFactor = in->ReadFloat();
+    bool hasReplacement = in->ReadByte() > 0;
+    if (!in->ok ||
+        (hasReplacement && (!ReadResRef(file, in, "obj_seg", &replacement) ||
+                            RefusesSelf(this, replacement, in))) ||
+        !ReadResRef(file, in, "texture", &material)) {
+        Unlink();
+        return false;
+    }
+    for (float& value : mapping)
+        value = in->ReadFloat();
+    if (!in->ok) {
+        Unlink();
+        return false;
+    }
+    UpdateGradient();
+    return true;
+}
+
+void yObjSegTex::Unlink()
+{
+    DropResRef(&material);
+    DropResRef(&replacement);
+    AllocateObjects(0);
+    yObjSegment::Unlink();
+}
+
+bool yObjSegTex::Write(yOutput* out)
+{
+    yObjSegment::Write(out);
+    out->WriteFloat(cellSize);
+    out->WriteWordLE(uint16_t(objectCount));
+    for (int i = 0; i < objectCount; i++) {
+        WriteResRef(out, objects[i]);
+        out->WriteFloat(offsets[i].x);
+        out->WriteFloat(offsets[i].y);
+        out->WriteFloat(offsets[i].z);
+    }
+    out->WriteFloat(detailFactor);
+    out->WriteFloat(textureFactor);
+    out->Write(replacement ? "\1" : "\0", 1);
+    if (replacement)
+        WriteResRef(out, replacement);
+    WriteResRef(out, material);
+    for (float value : mapping)
+        out->WriteFloat(value);
+    return out->ok != 0;
+}
+
+void yObjSegTex::EnumRefs(yResRefCallback callback, void* context)
+{
+    yObjSegment::EnumRefs(callback, context);
+    for (int i = 0; i < objectCount; i++) {
+        if (objects[i])
+            callback(reinterpret_cast<yRes**>(&objects[i]), "obj", context);
+    }
+    if (replacement)
+        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    if (material)
+        callback(reinterpret_cast<yRes**>(&material), "texture", context);
+}
+
+float yObjSegTex::GetCellSize()
+{
+    return cellSize;
+}
+
+float yObjSegTex::GetMinHeight(float, float h00, float h01, float h10, float h11, float)
+{
+    return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
+}
+
+float yObjSegTex::SurfaceHeight(float x, float y, float c, float h00, float h01, float h10,
+                                float h11)
+{
+    if (x < y)
+        return h00 + (y * (h01 - h00) + x * (h11 - h01)) / c;
+    return h00 + (y * (h11 - h10) + x * (h10 - h00)) / c;
+}
+
+int yObjSegTex::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
+                          float h01, float h10, float h11, float height2)
+{
+    float depth = TransformPoint(*cellToCamera, {c * 0.5f, c * 0.5f, h00}).z;
+    if (replacement && camera->detailDistance * detailFactor < depth)
+        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, height2);
+
+    yTransObj scaled = *cellToCamera;
+    if (cellSize != c) {
+        ScaleTransObj(&scaled, c / cellSize);
+        float f = cellSize / c;
+        h00 *= f;
+        h01 *= f;
+        h10 *= f;
+        h11 *= f;
+        c = cellSize;
+    }
+    yVector3 p00 = TransformPoint(scaled, {0.0f, 0.0f, h00});
+    yVector3 p01 = TransformPoint(scaled, {0.0f, c, h01});
+    yVector3 p10 = TransformPoint(scaled, {c, 0.0f, h10});
+    yVector3 p11 = TransformPoint(scaled, {c, c, h11});
+    bool textured = material->bitmap && (gradient[0] != 0.0f || gradient[1] != 0.0f) &&
+                    camera->textureDistance * textureFactor >= depth;
+    DrawGround(camera, p00, p01, p10, p11, std::fabs(h00 + h11 - h01 - h10) / c, textured);
+    return DrawObjects(camera, scaled, c, h00, h01, h10, h11);
+}
+
+void yObjSegTex::DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01,
+                            const yVector3& p10, const yVector3& p11, float twist,
+                            bool textured)
+{
+    if (twist < kMaxQuadTwist) {
+        yVector3 n = Cross(p10 - p00, p01 - p00);
+        if (Dot(n, p00) >= 0.0f) {
+            n = Cross(p11 - p01, p11 - p10);
+            if (Dot(n, p11) >= 0.0f)
+                return;
+        }
+        const yVector3 quad[4] = {p00, p01, p11, p10};
+        DrawFace(camera, quad, 4, n, p01 - p00, p10 - p00, p00, textured);
+        return;
+    }
+    yVector3 n = Cross(p11 - p01, p01 - p00);
+    if (Dot(n, p00) < 0.0f) {
+        const yVector3 first[3] = {p00, p01, p11};
+        DrawFace(camera, first, 3, n, p01 - p00, p11 - p01, p00, textured);
+    }
+    n = Cross(p10 - p00, p11 - p10);
+    if (Dot(n, p00) < 0.0f) {
+        const yVector3 second[3] = {p00, p10, p11};
+        DrawFace(camera, second, 3, n, p11 - p10, p10 - p00, p00, textured);
+    }
+}
+
+void yObjSegTex::DrawFace(yCamera* camera, const yVector3* points, int count,
+                          const yVector3& normal, const yVector3& e1, const yVector3& e2,
+                          const yVector3& p00, bool textured)
+{
+    yVector3 n = normal / Length(normal);
+    if (!textured) {
+        camera->DrawFlatPolygon(points, count, material, &n);
+        return;
+    }
+    // e1 runs along local y, e2 along local x; the texture keeps its
+    // proportions, so P00 shows (ua, va) and P01 shows (ub, vb).
+    float p = gradient[0], q = gradient[1];
+    yVector3 u = e1 * p - e2 * q;
+    yVector3 v = e1 * q + e2 * p;
+    yVector3 origin = p00 - u * mapping[0] - v * mapping[1];
+    camera->DrawPolygon(points, count, material, &n, &u, &v, &origin);
+}
+
+int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00,
+                            float h01, float h10, float h11)
+{
+    if (objectCount < 1)
+        return 1;
+    yStackFrame positionFrame(camera->memoryStack, uint64_t(objectCount) * 12);
+    if (!positionFrame)
+        return 0;
+    yStackFrame distanceFrame(camera->memoryStack, uint64_t(objectCount) * 4);
+    if (!distanceFrame)
+        return 0;
+    yVector3* positions = positionFrame.As<yVector3>();
+    float* distances = distanceFrame.As<float>();
+    for (int i = 0; i < objectCount; i++) {
+        const yVector3& o = offsets[i];
+        yVector3 local = {o.x, o.y, SurfaceHeight(o.x, o.y, c, h00, h01, h10, h11) + o.z};
+        positions[i] = TransformPoint(scaled, local);
+        distances[i] = LengthSquared(positions[i]);
+    }
+    // Farthest remaining object next; the lower index first among equals.
+    for (;;) {
+        int farthest = -1;
+        for (int i = 0; i < objectCount; i++) {
+            if (distances[i] >= 0.0f && (farthest < 0 || distances[i] > distances[farthest]))
+                farthest = i;
+        }
+        if (farthest < 0)
+            return 1;
+        yTransObj placed = scaled;
+        placed.t = positions[farthest];
+        if (!objects[farthest]->Visualize(camera, &placed))
+            return 0;
+        distances[farthest] = -1.0f;
+    }
+}
+
+int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
+                             const yVector3* direction, float* t, yResTexture** hitMaterial,
+                             yVector3* normal, float c, float h00, float h01, float h10,
+                             float h11, float)
+{
+    if (!material->noCollision) {
+        const yVector3 corner = {0.0f, 0.0f, h00};
+        // {P00, P10, P11}, where x >= y.
+        yVector3 n = {h00 - h10, h10 - h11, c};
+        float denominator = Dot(n, *direction);
+        if (std::fabs(denominator) > 0.001f) {
+            float s = Dot(n, corner - *origin) / denominator;
+            float x = origin->x + s * direction->x, y = origin->y + s * direction->y;
+            if (x <= c && y >= 0.0f && y <= x && s > 0.0f && s < *t) {
+                *t = s;
+                *hitMaterial = material;
+                *normal = n;
+            }
+        }
+        // {P00, P01, P11}, where y >= x.
+        n = {h01 - h11, h00 - h01, c};
+        denominator = Dot(n, *direction);
+        if (std::fabs(denominator) > 0.001f) {
+            float s = Dot(n, corner - *origin) / denominator;
+            float x = origin->x + s * direction->x, y = origin->y + s * direction->y;
+            if (x >= 0.0f && y <= c && y >= x && s > 0.0f && s < *t) {
+                *t = s;
+                *hitMaterial = material;
+                *normal = n;
+            }
+        }
+    }
+    if (objectCount < 1)
+        return 1;
+    float f = cellSize / c;
+    yVector3 d = *direction * f;
+    for (int i = 0; i < objectCount; i++) {
+        const yVector3& at = offsets[i];
+        yVector3 position = {at.x, at.y,
+                             SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f,
+                                           h11 * f) + at.z};
+        yVector3 o = *origin * f - position;
+        if (!objects[i]->IntersectRay(scratch, &o, &d, t, hitMaterial, normal))
+            return 0;
+    }
+    return 1;
+}
+
+int yObjSegTex::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                float* radiusSquared, bool* hit, yVector3* toSurface, float c,
+                                float h00, float h01, float h10, float h11, float)
+{
+    *hit = false;
+    if (!material->noCollision) {
+        const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
+        const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
+        if (SphereTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
+                           radiusSquared, toSurface))
+            *hit = true;
+        if (SphereTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
+                           radiusSquared, toSurface))
+            *hit = true;
+    }
+    if (objectCount < 1)
+        return 1;
+    float f = cellSize / c;
+    for (int i = 0; i < objectCount; i++) {
+        const yVector3& at = offsets[i];
+        yVector3 position = {at.x, at.y,
+                             SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f,
+                                           h11 * f) + at.z};
+        yVector3 local = *centre * f - position;
+        float r = *radius * f, r2 = r * r;
+        bool objectHit = false;
+        yVector3 v;
+        if (!objects[i]->IntersectSphere(scratch, &local, &r, &r2, &objectHit, &v))
+            return 0;
+        if (objectHit) {
+            *hit = true;
+            *toSurface = v / f;
+            *radius = r / f;
+            *radiusSquared = *radius * *radius;
+        }
+    }
+    return 1;
+}
