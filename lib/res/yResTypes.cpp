@@ -154,7 +154,7 @@ bool yResPointer::Read(yResFile* owner, yInput* in)
     bool hasTarget = in->ReadBool();
     if (in->ok && hasTarget) {
         char targetName[kMaxResName + 1];
-        in->ReadCodedString(targetName, sizeof targetName);
+        ReadFieldString(in, targetName, sizeof targetName);
         if (in->ok && !owner->manager->GetRes(&target, targetName, "")) {
             target = nullptr;
             Unlink();
