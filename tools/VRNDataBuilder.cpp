@@ -129,13 +129,14 @@ VRNDataFile* VRNDataBuilder::FindFile(const std::string& baseName)
 
 // The records, framed as the resource manager reads them: includes, their
 // end, keep byte and the type's own Write per resource, the end marker.
-bool VRNDataBuilder::Write(VRNDataFile* data, std::vector<uint8_t>* bytes)
+bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vector<uint8_t>* bytes)
 {
-    const std::string path = Staged(data->baseName);
+    const std::string path = Staged(name);
+    staged.push_back(name);
     yOutputFile plain;
     yOutputCodedFile coded;
     yOutput* out = &plain;
-    if (IsCoded(data->baseName)) {
+    if (IsCoded(name)) {
         if (!coded.Create(path.c_str(), 4096, nullptr, 16384, kMethod))
             return false;
         out = &coded;
@@ -163,7 +164,7 @@ bool VRNDataBuilder::Write(VRNDataFile* data, std::vector<uint8_t>* bytes)
     return ReadFileBytes(path, bytes);
 }
 
-bool VRNDataBuilder::Validate(VRNDataFile* data, const std::vector<uint8_t>& bytes)
+bool VRNDataBuilder::Validate(VRNDataFile* data, const std::string& name, const std::vector<uint8_t>& bytes)
 {
     yResManager* manager;
     if (!CreateResManager(&manager, &graphics, data->withSound ? &sound : nullptr))
@@ -182,7 +183,7 @@ bool VRNDataBuilder::Validate(VRNDataFile* data, const std::vector<uint8_t>& byt
     }
     yResFile* file = nullptr;
     if (ok)
-        ok = manager->LoadResFile(Staged(data->baseName).c_str(), &file);
+        ok = manager->LoadResFile(Staged(name).c_str(), &file);
     for (size_t i = 0; ok && i < data->lookups.size(); i++) {
         yRes* found;
         ok = manager->GetRes(&found, data->lookups[i].name.c_str(), data->lookups[i].type.c_str());
@@ -195,7 +196,7 @@ bool VRNDataBuilder::Validate(VRNDataFile* data, const std::vector<uint8_t>& byt
     }
     std::vector<uint8_t> saved;
     if (ok)
-        ok = manager->SaveResFile(file, kMethod) && ReadFileBytes(Staged(data->baseName), &saved);
+        ok = manager->SaveResFile(file, kMethod) && ReadFileBytes(Staged(name), &saved);
     if (ok && saved != bytes) {
         size_t at = 0;
         while (at < saved.size() && at < bytes.size() && saved[at] == bytes[at])
@@ -210,35 +211,44 @@ bool VRNDataBuilder::Validate(VRNDataFile* data, const std::vector<uint8_t>& byt
 
 void VRNDataBuilder::RemoveStaged()
 {
-    for (VRNDataFile* f : files)
-        unlink(Staged(f->baseName).c_str());
+    for (const std::string& name : staged)
+        unlink(Staged(name).c_str());
+    staged.clear();
 }
 
 bool VRNDataBuilder::Finish()
 {
-    std::vector<std::vector<uint8_t>> written(files.size());
-    for (size_t i = 0; i < files.size(); i++) {
-        if (!Write(files[i], &written[i])) {
-            FailIn("writing " + files[i]->baseName);
-            RemoveStaged();
-            return false;
-        }
-    }
-    for (size_t i = 0; i < files.size(); i++) {
-        if (!Validate(files[i], written[i])) {
-            FailIn("validating " + files[i]->baseName);
-            RemoveStaged();
-            return false;
-        }
-    }
+    staged.clear();
+    std::vector<std::pair<VRNDataFile*, std::string>> outputs;
     for (VRNDataFile* f : files) {
-        const std::string target = res + "/" + f->baseName;
-        if (rename(Staged(f->baseName).c_str(), target.c_str()) != 0) {
-            SetErrorF("can not move %s to %s (%s)\n", Staged(f->baseName).c_str(), target.c_str(),
+        outputs.push_back({f, f->baseName});
+        if (plainCopies && IsCoded(f->baseName))
+            outputs.push_back({f, f->baseName.substr(0, f->baseName.size() - 4) + ".yrb"});
+    }
+    std::vector<std::vector<uint8_t>> written(outputs.size());
+    for (size_t i = 0; i < outputs.size(); i++) {
+        if (!Write(outputs[i].first, outputs[i].second, &written[i])) {
+            FailIn("writing " + outputs[i].second);
+            RemoveStaged();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < outputs.size(); i++) {
+        if (!Validate(outputs[i].first, outputs[i].second, written[i])) {
+            FailIn("validating " + outputs[i].second);
+            RemoveStaged();
+            return false;
+        }
+    }
+    for (const auto& output : outputs) {
+        const std::string target = res + "/" + output.second;
+        if (rename(Staged(output.second).c_str(), target.c_str()) != 0) {
+            SetErrorF("can not move %s to %s (%s)\n", Staged(output.second).c_str(), target.c_str(),
                       strerror(errno));
             RemoveStaged();
             return false;
         }
     }
+    staged.clear();
     return true;
 }

@@ -81,12 +81,17 @@ public:
     yGraphics16* GetGraphics() { return &graphics; }
     ySoundDrv16* GetSound() { return &sound; }
 
+    // Also writes a plain ".yrb" copy of every ".yrc" file, for debugging
+    // (validated the same way).
+    void SetPlainCopies(bool on) { plainCopies = on; }
+
     // Coding method of the ".yrc" files.
     static constexpr int kMethod = 2;
 
 private:
-    bool Write(VRNDataFile* data, std::vector<uint8_t>* bytes);
-    bool Validate(VRNDataFile* data, const std::vector<uint8_t>& bytes);
+    // name: the data's base name or its plain copy's.
+    bool Write(VRNDataFile* data, const std::string& name, std::vector<uint8_t>* bytes);
+    bool Validate(VRNDataFile* data, const std::string& name, const std::vector<uint8_t>& bytes);
     std::string Staged(const std::string& baseName) const { return staging + "/" + baseName; }
     void RemoveStaged();
 
@@ -95,6 +100,8 @@ private:
     std::string res;
     std::string staging;
     std::vector<VRNDataFile*> files;
+    std::vector<std::string> staged;
+    bool plainCopies = false;
 };
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);

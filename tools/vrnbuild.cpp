@@ -1,6 +1,7 @@
 // The data builder: makes the game's resource files from the content
 // sources, validates them and moves them into the resource folder.
-//   vrnbuild --data <source folder> --res <resource folder> --staging <folder>
+//   vrnbuild [--plain] --data <source folder> --res <resource folder> --staging <folder>
+// --plain also writes a plain ".yrb" copy of every file, for debugging.
 // On any mistake it prints the file, line and reason, exits with 1 and
 // leaves the resource folder as it was.
 #include <cstdio>
@@ -28,7 +29,7 @@ const Source kSources[] = {
 
 int Usage()
 {
-    fprintf(stderr, "usage: vrnbuild --data <folder> --res <folder> --staging <folder>\n");
+    fprintf(stderr, "usage: vrnbuild [--plain] --data <folder> --res <folder> --staging <folder>\n");
     return 2;
 }
 
@@ -37,7 +38,9 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::string data, res, staging;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool plain = argc > 1 && strcmp(argv[1], "--plain") == 0;
+    int first = plain ? 2 : 1;
+    for (int i = first; i + 1 < argc; i += 2) {
         if (strcmp(argv[i], "--data") == 0)
             data = argv[i + 1];
         else if (strcmp(argv[i], "--res") == 0)
@@ -47,11 +50,12 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    if (argc % 2 == 0 || data.empty() || res.empty() || staging.empty())
+    if ((argc - first) % 2 != 0 || data.empty() || res.empty() || staging.empty())
         return Usage();
 
     InstallEngineTypes();
     VRNDataBuilder builder;
+    builder.SetPlainCopies(plain);
     bool ok = builder.Init(res, staging);
     for (const Source& source : kSources) {
         if (ok)
