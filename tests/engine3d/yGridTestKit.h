@@ -1,0 +1,231 @@
+// Shared pieces of the level-grid tests: resources made in code, a segment
+// kind that records how the grid calls it, an analytic ball object, and a
+// temporary folder with a resource manager.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine3d/yEngineTypes.h"
+#include "engine3d/yObjArrayOfSeg.h"
+#include "engine3d/yObjSegTex.h"
+#include "engine3d/yObjSegment.h"
+#include "lib/base/yError.h"
+#include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
+
+// One call of the grid into a recording segment.
+struct yGridCall {
+    enum Kind { kDraw, kRay, kSphere } kind;
+    int id;                 // the segment's id
+    float h[4];             // corner heights as passed
+    float height2;
+    yVector3 point;         // local origin or centre
+    yVector3 direction;     // local direction (rays)
+    yTransObj cellToCamera; // drawing
+};
+
+// A segment that logs every call; it can report a fixed hit and fail.
+class yObjSegRec : public yObjSegment {
+public:
+    yObjSegRec(std::vector<yGridCall>* log, int id) : log(log), id(id) {}
+    const char* GetTypeName() override { return "obj_seg_rec"; }
+    using yObjSegment::IntersectRay;
+    using yObjSegment::IntersectSphere;
+    using yObjSegment::Visualize;
+    float GetCellSize() override { return ownSize; }
+    int Visualize(yCamera*, yTransObj* cellToCamera, float, float h00, float h01, float h10,
+                  float h11, float height2) override
+    {
+        yGridCall& c = Add(yGridCall::kDraw, h00, h01, h10, h11, height2);
+        c.cellToCamera = *cellToCamera;
+        return result;
+    }
+    int IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction,
+                     float* t, yResTexture** material, yVector3* normal, float, float h00,
+                     float h01, float h10, float h11, float height2) override
+    {
+        yGridCall& c = Add(yGridCall::kRay, h00, h01, h10, h11, height2);
+        c.point = *origin;
+        c.direction = *direction;
+        if (rayT > 0.0f && rayT < *t) {
+            *t = rayT;
+            *material = rayMaterial;
+            *normal = reported;
+        }
+        return result;
+    }
+    int IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius,
+                        float* radiusSquared, bool* hit, yVector3* toSurface, float, float h00,
+                        float h01, float h10, float h11, float height2) override
+    {
+        yGridCall& c = Add(yGridCall::kSphere, h00, h01, h10, h11, height2);
+        c.point = *centre;
+        *hit = false;
+        float length = Length(reported);
+        if (sphereHit && length < *radius) {
+            *hit = true;
+            *toSurface = reported;
+            *radius = length;
+            *radiusSquared = length * length;
+        }
+        return result;
+    }
+    float GetMinHeight(float, float h00, float h01, float h10, float h11, float) override
+    {
+        return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11)) - 1.0f;
+    }
+
+    std::vector<yGridCall>* log;
+    int id;
+    int result = 1;
+    float ownSize = 100.0f;
+    float rayT = 0.0f;  // > 0: every ray hits at this t
+    yResTexture* rayMaterial = nullptr;
+    bool sphereHit = false;
+    yVector3 reported = {1.0f, 0.0f, 0.0f};  // normal of ray hits, contact of spheres
+
+private:
+    yGridCall& Add(yGridCall::Kind kind, float h00, float h01, float h10, float h11,
+                   float height2)
+    {
+        log->push_back({kind, id, {h00, h01, h10, h11}, height2, {}, {}, {}});
+        return log->back();
+    }
+};
+
+// A ball of the given radius around its origin; logs the order of drawing.
+class yObjBall : public yObject {
+public:
+    const char* GetTypeName() override { return "obj_ball"; }
+    int Visualize(yCamera*, yTransObj* toCamera) override
+    {
+        if (drawn)
+            drawn->push_back(toCamera->t);
+        return drawResult;
+    }
+    int IntersectRay(yMemoryStack*, const yVector3* o, const yVector3* d, float* t,
+                     yResTexture** material, yVector3* normal) override
+    {
+        rayOrigins.push_back(*o);
+        float a = Dot(*d, *d), b = 2.0f * Dot(*o, *d), c = Dot(*o, *o) - radius * radius;
+        float disc = b * b - 4.0f * a * c;
+        if (disc < 0.0f)
+            return 1;
+        float s = (-b - std::sqrt(disc)) / (2.0f * a);
+        if (s > 0.0f && s < *t) {
+            *t = s;
+            *material = ballMaterial;
+            *normal = *o + *d * s;
+        }
+        return 1;
+    }
+    int IntersectSphere(yMemoryStack*, const yVector3* centre, float* r, float* r2, bool* hit,
+                        yVector3* contact) override
+    {
+        *hit = false;
+        float d = Length(*centre) - radius;
+        if (d < *r) {
+            *hit = true;
+            *contact = *centre * (-d / Length(*centre));
+            *r = d;
+            *r2 = d * d;
+        }
+        return 1;
+    }
+    float radius = 10.0f;
+    yResTexture* ballMaterial = nullptr;
+    std::vector<yVector3>* drawn = nullptr;
+    int drawResult = 1;
+    std::vector<yVector3> rayOrigins;
+};
+
+// A temporary folder and a manager with the engine's types.
+class yGridFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/varnelo-grid-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        InstallEngineTypes();
+        ASSERT_TRUE(CreateResManager(&manager, graphics, nullptr));
+        ASSERT_TRUE(manager->CreateResFile(Path("made.yrb").c_str(), &file));
+    }
+    void TearDown() override
+    {
+        manager->Done();
+        delete manager;
+        std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+
+    std::string Path(const std::string& base) const { return folder + "/" + base; }
+
+    template <class T> T* Register(T* res, const char* resName)
+    {
+        EXPECT_TRUE(res->Init(file, resName)) << GetError();
+        return res;
+    }
+    ySegAttribute* Attribute(const char* resName, uint32_t mapColor = 0, uint8_t mapLevel = 0)
+    {
+        ySegAttribute* a = Register(new ySegAttribute, resName);
+        a->mapColor = mapColor;
+        a->mapLevel = mapLevel;
+        return a;
+    }
+    yResTexture* Material(const char* resName, uint32_t color, bool noCollision = false)
+    {
+        yResTexture* m = Register(new yResTexture, resName);
+        m->color = color;
+        m->unlit = 1;
+        m->noCollision = noCollision;
+        return m;
+    }
+    // A textured segment over one material, without objects.
+    yObjSegTex* SegTex(const char* resName, ySegAttribute* attribute, yResTexture* material,
+                       float cellSize)
+    {
+        yObjSegTex* s = Register(new yObjSegTex, resName);
+        s->attribute = attribute;
+        attribute->refcount++;
+        s->material = material;
+        material->refcount++;
+        s->cellSize = cellSize;
+        s->UpdateGradient();
+        return s;
+    }
+    yObjSegRec* SegRec(const char* resName, int id, ySegAttribute* attribute = nullptr)
+    {
+        yObjSegRec* s = Register(new yObjSegRec(&calls, id), resName);
+        s->attribute = attribute;
+        if (attribute)
+            attribute->refcount++;
+        return s;
+    }
+    yObjArrayOfSeg* Grid(const char* resName, int n, int m, float cellSize)
+    {
+        yObjArrayOfSeg* g = new yObjArrayOfSeg;
+        EXPECT_TRUE(g->Init(file, resName, n, m)) << GetError();
+        g->cellSize = cellSize;
+        return g;
+    }
+
+    static std::vector<uint8_t> Bytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string folder;
+    yGraphics* graphics = nullptr;
+    yResManager* manager = nullptr;
+    yResFile* file = nullptr;
+    std::vector<yGridCall> calls;
+};
