@@ -594,7 +594,9 @@ yBitmap* GlyphBitmap(yRes* res)
 
 bool RegisterResTypes(yResManager* manager)
 {
-    yFontSB::ResourceBitmap = GlyphBitmap;
+    // A hook set by someone else (a test's own glyph type) stays.
+    if (!yFontSB::ResourceBitmap)
+        yFontSB::ResourceBitmap = GlyphBitmap;
     for (const yLibResType& type : kLibResTypes) {
         if (!manager->RegisterType(type.factory, type.name))
             return false;

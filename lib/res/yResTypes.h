@@ -198,5 +198,6 @@ public:
 };
 
 // Registers the eleven types in the registry's order of the library's part
-// and lets bitmap fonts take their glyphs from "bitmap" resources.
+// and, unless another hook is set, lets bitmap fonts take their glyphs from
+// "bitmap" resources.
 bool RegisterResTypes(yResManager* manager);
