@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/yCamera.h"
 #include "engine3d/yObjPolyhedra.h"
 #include "engine3d/yObject.h"
+#include "lib/base/yMemoryStack.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResTypes.h"
+#include "tests/engine3d/yRecordingRegion.h"
 
 // An output stream into memory.
 class yOutputBytes : public yOutput {
@@ -173,3 +176,59 @@ inline std::vector<std::vector<int>> BoxFaces()
 {
     return {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {3, 2, 6, 7}, {1, 5, 6, 2}, {0, 3, 7, 4}};
 }
+
+// A real camera over a recording region, looking at a scene-space root.
+class yObjectView : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(stack.Create(1 << 14));
+        camera.memoryStack = &stack;
+        camera.target = &region;
+        camera.centreX = 320.0f;
+        camera.centreY = 240.0f;
+    }
+    void TearDown() override { stack.Done(); }
+
+    void Look(const yVector3& eye, const yVector3& at, const yVector3& up = {0, 0, 1})
+    {
+        camera.position = eye;
+        camera.viewDirection = at - eye;
+        camera.up = up;
+    }
+
+    // Draws root; the region's calls.
+    const std::vector<yRecordedCall>& Render(yObject* root)
+    {
+        region.calls.clear();
+        camera.root = root;
+        camera.polygonCount = 0;
+        EXPECT_EQ(camera.Render(), 1);
+        return region.calls;
+    }
+
+    // Scene-space direction from the eye through a point of the picture.
+    yVector3 EyeRay(float x, float y) const
+    {
+        yTransObj v;
+        yCamera::MakeViewTransform(&v, &camera.position, &camera.viewDirection, &camera.up, 1.0f);
+        yVector3 d = {(x - camera.centreX) / camera.scaleX, (y - camera.centreY) / camera.scaleY,
+                      1.0f};
+        return TransposeTimes(v.m, d);
+    }
+
+    // Texture coordinates a recorded textured call gives at a picture point.
+    static yVector2 TexelAt(const yRecordedCall& call, float x, float y)
+    {
+        const float* k = call.coefficients;
+        float a = k[0] * x + k[1] * y + k[2];
+        float b = k[3] * x + k[4] * y + k[5];
+        float c = k[6] * x + k[7] * y + k[8];
+        return {a / c, b / c};
+    }
+
+    yRecordingDriver driver;
+    yRecordingRegion region{&driver, 640, 480};
+    yMemoryStack stack;
+    yCamera camera;
+};
