@@ -6,6 +6,7 @@
 #include "engine3d/yObjSegTex.h"
 #include "engine3d/yObjSet.h"
 #include "engine3d/yObjSideBySide.h"
+#include "engine3d/yObjSky.h"
 #include "engine3d/yObjTransform.h"
 #include "engine3d/yObjZLine.h"
 #include "engine3d/yObjZPolygon.h"
@@ -37,8 +38,8 @@ const yEngineType kEngineTypes[] = {
     {"obj_seg_flat_poly", nullptr},
     {"obj_seg_polyhedra", nullptr},
     {"obj_seg_water", nullptr},
-    {"obj_sky", nullptr},
-    {"obj_sky_with_stars", nullptr},
+    {"obj_sky", yObjSky::NewInstance},
+    {"obj_sky_with_stars", yObjSkyWithStars::NewInstance},
 };
 
 }  // namespace
