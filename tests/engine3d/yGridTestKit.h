@@ -130,10 +130,13 @@ public:
                         yVector3* contact) override
     {
         *hit = false;
-        float d = Length(*centre) - radius;
-        if (d < *r) {
+        // The surface point on the line through the ball's centre, from
+        // outside or inside.
+        float length = Length(*centre);
+        float d = std::fabs(length - radius);
+        if (d < *r && length > 0.0f) {
             *hit = true;
-            *contact = *centre * (-d / Length(*centre));
+            *contact = *centre * ((radius - length) / length);
             *r = d;
             *r2 = d * d;
         }
