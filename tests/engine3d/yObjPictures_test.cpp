@@ -253,7 +253,8 @@ protected:
         InstallEngineTypes();
         ASSERT_TRUE(CreateResManager(&manager, &driver, nullptr));
         std::string path = folder + "/scene.yrb";
-        WriteBytesFile(path, ResFileBytes(SceneRecords()), ResFileBytes(SceneRecords()).size());
+        std::vector<uint8_t> bytes = ResFileBytes(SceneRecords());
+        WriteBytesFile(path, bytes, bytes.size());
         ASSERT_TRUE(manager->LoadResFile(path.c_str(), &file)) << GetError();
         root = static_cast<yObject*>(manager->FindRes("scene", "obj"));
         ASSERT_NE(root, nullptr);
