@@ -259,7 +259,7 @@ TEST_F(WindowTest, InvalidateAll) {
   yTestWin* a = MakeWin(root, 5, 5, 40, 30, 0, 0);
   yTestWin* own = MakeWin(root, 30, 20, 40, 30, kWindowOwnBitmap, 0);
   yTestWin* inner = MakeWin(own, 5, 5, 10, 10, 0, 0);
-  yTestWin* pop = MakeWin(root, 35, 25, 12, 12, kWindowSaveUnder, 9);
+  yTestWin* pop = MakeWin(root, 8, 8, 12, 12, kWindowSaveUnder, 9);  // over a
   Step();
   // Change what lies under the pop-up without marking anything, then
   // invalidate all: the pop-up must take a fresh copy.
@@ -461,9 +461,7 @@ class RandomTree {
         static const uint32_t kFlags[] = {0, 0, 0, kWindowOwnBitmap, kWindowTransparent,
                                           kWindowNoOverlapClip, kWindowSaveUnder};
         uint32_t f = kFlags[Rand(0, 6)];
-        if ((f & kWindowSaveUnder) && w != root)
-          f = 0;  // save-under windows are pop-ups over the root
-        const int level = (f & kWindowSaveUnder) ? Rand(5, 6) : Rand(0, 3);
+        const int level = Rand(0, 3);
         yTestWin* n = MakeWin(w, Rand(-10, w->GetWidth()), Rand(-10, w->GetHeight()),
                               Rand(1, 50), Rand(1, 40), f, level);
         if (n)
@@ -479,12 +477,11 @@ class RandomTree {
           w->Resize(Rand(0, 50), Rand(0, 40));
         break;
       case 4:
-        if (!isRoot && !(w->GetFlags() & kWindowSaveUnder))
+        if (!isRoot)
           w->SetLevel(Rand(0, 3));
         break;
       case 5:
-        if (!(w->GetFlags() & kWindowSaveUnder))
-          Rand(0, 1) ? w->ToFront() : w->ToBack();
+        Rand(0, 1) ? w->ToFront() : w->ToBack();
         break;
       case 6:
       case 7:
@@ -587,7 +584,7 @@ TEST_F(WindowTest, RandomSequencesMatchTheNaivePainting) {
   yToolsLookBad look;
   yTestFont font;
   ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
-  for (uint32_t seed = 1; seed <= 8; ++seed) {
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
     RandomTree t(&s, root, &look, seed);
     std::string failure = t.StepAndCheck(-1);
     for (int op = 0; op < 1500 && failure.empty(); ++op) {
