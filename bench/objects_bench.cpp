@@ -135,6 +135,9 @@ struct Scene {
             free(cube.polys[i].indices);
         free(cube.polys);
         free(cube.points);
+        cube.polys = nullptr;
+        cube.points = nullptr;
+        cube.polyCount = cube.pointCount = 0;
         set.children = nullptr;
         set.offsets = nullptr;
         set.count = 0;

@@ -23,6 +23,14 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 2 + 1 + 4 + 16;
 
 }  // namespace
 
+yObjPolyhedra::~yObjPolyhedra()
+{
+    for (int i = 0; i < polyCount; i++)
+        free(polys[i].indices);
+    free(polys);
+    free(points);
+}
+
 yRes* yObjPolyhedra::NewInstance()
 {
     return new (std::nothrow) yObjPolyhedra;

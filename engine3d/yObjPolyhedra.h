@@ -26,6 +26,8 @@ struct yObjPolyhedraPoly {
 
 class yObjPolyhedra : public yObject {
 public:
+    // Frees tables that Unlink did not (an object destroyed without it).
+    ~yObjPolyhedra() override;
     static yRes* NewInstance();
 
     const char* GetTypeName() override;

@@ -17,6 +17,12 @@ constexpr uint32_t kEntryBytes = 1 + 12;
 
 }  // namespace
 
+yObjSet::~yObjSet()
+{
+    free(children);
+    free(offsets);
+}
+
 yRes* yObjSet::NewInstance()
 {
     return new (std::nothrow) yObjSet;

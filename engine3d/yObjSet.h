@@ -11,6 +11,8 @@
 
 class yObjSet : public yObject {
 public:
+    // Frees arrays that Unlink did not (a set destroyed without it).
+    ~yObjSet() override;
     static yRes* NewInstance();
 
     const char* GetTypeName() override;

@@ -155,6 +155,11 @@ void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const yVector2&
 
 // --- yObjZPolygon
 
+yObjZPolygon::~yObjZPolygon()
+{
+    free(points);
+}
+
 yRes* yObjZPolygon::NewInstance()
 {
     return new (std::nothrow) yObjZPolygon;

@@ -68,6 +68,8 @@ void MapToCamera(const yTextureMap2& map, const yVector3& x, const yVector3& y,
 
 class yObjZPolygon : public yObject {
 public:
+    // Frees an outline that Unlink did not (an object destroyed without it).
+    ~yObjZPolygon() override;
     static yRes* NewInstance();
 
     const char* GetTypeName() override;

@@ -21,6 +21,14 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 1 + 4 + 16;
 
 }  // namespace
 
+yObjZPolyhedra::~yObjZPolyhedra()
+{
+    for (int i = 0; i < polyCount; i++)
+        free(polys[i].indices);
+    free(polys);
+    free(points);
+}
+
 yRes* yObjZPolyhedra::NewInstance()
 {
     return new (std::nothrow) yObjZPolyhedra;

@@ -20,6 +20,8 @@ struct yObjZPolyhedraPoly {
 
 class yObjZPolyhedra : public yObject {
 public:
+    // Frees tables that Unlink did not (an object destroyed without it).
+    ~yObjZPolyhedra() override;
     static yRes* NewInstance();
 
     const char* GetTypeName() override;
