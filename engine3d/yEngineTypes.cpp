@@ -3,7 +3,10 @@
 #include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjPolyhedra.h"
 #include "engine3d/yObjRotAnim.h"
+#include "engine3d/yObjSegFlatPoly.h"
+#include "engine3d/yObjSegPolyhedra.h"
 #include "engine3d/yObjSegTex.h"
+#include "engine3d/yObjSegWater.h"
 #include "engine3d/yObjSet.h"
 #include "engine3d/yObjSideBySide.h"
 #include "engine3d/yObjSky.h"
@@ -35,9 +38,9 @@ const yEngineType kEngineTypes[] = {
     {"obj_polyhedra", yObjPolyhedra::NewInstance},
     {"obj_arrayofseg", yObjArrayOfSeg::NewInstance},
     {"obj_seg_tex", yObjSegTex::NewInstance},
-    {"obj_seg_flat_poly", nullptr},
-    {"obj_seg_polyhedra", nullptr},
-    {"obj_seg_water", nullptr},
+    {"obj_seg_flat_poly", yObjSegFlatPoly::NewInstance},
+    {"obj_seg_polyhedra", yObjSegPolyhedra::NewInstance},
+    {"obj_seg_water", yObjSegWater::NewInstance},
     {"obj_sky", yObjSky::NewInstance},
     {"obj_sky_with_stars", yObjSkyWithStars::NewInstance},
 };

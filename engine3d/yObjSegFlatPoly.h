@@ -1,0 +1,105 @@
+// A terrain cell whose ground is cut into polygons in plan view: roads,
+// crossings, paths. Every polygon lies on the one bilinear patch through the
+// cell's four corner heights; the polygons only say which part of it carries
+// which material. Placed objects stand on the patch; a simpler segment may be
+// drawn instead beyond the detail distance.
+//
+// Stream data after the segment base:
+//   float cell size, int16 object count n,
+//   n x { coded name of an "obj", float x, float y, float height above ground },
+//   float detail factor, float texture factor,
+//   byte replacement present, [coded name of an "obj_seg"],
+//   int16 point count P, P x { float x, float y } (fractions of the cell),
+//   int16 polygon count Q, Q x { int16 k (3..P), k x int16 point index,
+//   coded name of a "texture", int16 anchor A, int16 anchor B,
+//   float ua, va, ub, vb }
+#pragma once
+
+#include "engine3d/yObjSegment.h"
+
+// The parts that the flat-polygon, polyhedra and water segments share.
+
+// The bilinear patch over the unit cell through the corner heights.
+inline float BilinearHeight(float x, float y, float h00, float h01, float h10, float h11)
+{
+    return h00 + x * (h10 - h00) + y * (h01 - h00) + x * y * (h00 + h11 - h01 - h10);
+}
+
+// Placed objects: a 16-bit count, then per object a coded "obj" name and,
+// with offsets, its x, y and height. The arrays are allocated even for none;
+// a segment that names itself is refused. False with the text; the arrays
+// and references read so far stay for the caller's Unlink.
+bool ReadSegObjects(yResFile* file, yInput* in, yRes* self, bool withOffsets, int* count,
+                    yObject*** objects, yVector3** offsets);
+void WriteSegObjects(yOutput* out, int count, yObject** objects, const yVector3* offsets);
+// Gives back every reference and frees both arrays.
+void FreeSegObjects(int* count, yObject*** objects, yVector3** offsets);
+void EnumSegObjects(int count, yObject** objects, yResRefCallback callback, void* context);
+
+// An optional "obj_seg" reference: a byte (0 = none), then the coded name.
+bool ReadSegOptional(yResFile* file, yInput* in, yRes* self, yObjSegment** out);
+void WriteSegOptional(yOutput* out, yObjSegment* segment);
+
+// Draws the objects farthest first (the lower index among equals), each
+// with `placed` moved to its camera-space position; the squared distances
+// take a frame of count x 4 bytes. 0 when that frame does not fit or an
+// object fails.
+int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
+                   const yVector3* positions, int count);
+
+struct ySegFlatPolygon {
+    int count;
+    int* indices;  // count indices into the points, owned (malloc)
+    yResTexture* material;  // one reference
+    int anchorA;  // positions within indices
+    int anchorB;
+    float mapping[4];  // (ua, va) at A, (ub, vb) at B
+    // Derived: du / det, dv / det, uw / det, vw / det, and the vertex W
+    // farthest from the line A-B, with whether it lies on its negative side.
+    float axis[4];
+    int third;
+    int thirdNegative;
+};
+
+class yObjSegFlatPoly : public yObjSegment {
+public:
+    static yRes* NewInstance();
+
+    const char* GetTypeName() override;
+    bool Read(yResFile* file, yInput* in) override;
+    void Unlink() override;
+    bool Write(yOutput* out) override;
+    void EnumRefs(yResRefCallback callback, void* context) override;
+
+    using yObjSegment::IntersectRay;
+    using yObjSegment::IntersectSphere;
+    using yObjSegment::Visualize;
+    float GetCellSize() override;
+    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                  float h10, float h11, float height2) override;
+    int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
+                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
+                     float h01, float h10, float h11, float height2) override;
+    int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
+                        float h01, float h10, float h11, float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
+                       float height2) override;
+
+    // The axis terms and third vertices from the points and anchors; false
+    // ("invalid texture anchors in %s\n") for a polygon whose anchors meet
+    // in plan or whose mapping is degenerate.
+    bool DeriveAxes(const char* where);
+
+    float cellSize = 1.0f;
+    int objectCount = 0;
+    yObject** objects = nullptr;  // one reference each
+    yVector3* offsets = nullptr;  // x, y and the height above the patch
+    float detailFactor = 1.0f;
+    float textureFactor = 1.0f;
+    yObjSegment* replacement = nullptr;  // one reference, or null
+    int pointCount = 0;
+    int polyCount = 0;
+    yVector2* points = nullptr;         // owned (malloc)
+    ySegFlatPolygon* polys = nullptr;   // owned (malloc)
+};

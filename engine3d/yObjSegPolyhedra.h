@@ -1,0 +1,92 @@
+// A terrain cell built from a solid: bridges, ramps, walls, tunnels. Points
+// are in unit cell coordinates and each says how its height follows the
+// cell it is placed in, so one model fits any cell:
+//   mode 0  z + ground height at (x, y)      mode 5  z + h00
+//   mode 1  z + ground height at (0.5, y)    mode 6  z + h10
+//   mode 2  z + ground height at (x, 0.5)    mode 7  z + h01
+//   mode 3  z + ground height at the centre  mode 8  z + h11
+//   mode 4  z + the entry's second height    other   z
+// (heights in cell units). Faces are planar polygons drawn from their front
+// only; placed objects stand at the first points of the table.
+//
+// Stream data after the segment base:
+//   float cell size, int16 object count n, n x coded name of an "obj",
+//   float detail factor, float texture factor,
+//   byte replacement present, [coded name of an "obj_seg"],
+//   int16 vertex count V, (n + V) x { float x, y, z, int16 mode },
+//   int16 face count F, F x { int16 k (3..V), k x int16 point index,
+//   int16 normal vertex, coded name of a "texture", int16 anchor A,
+//   int16 anchor B, float ua, va, ub, vb }
+#pragma once
+
+#include <cstdint>
+
+#include "engine3d/yObjSegment.h"
+
+struct ySegPolyhedraPoint {
+    float x, y, z;
+    int mode;
+};
+
+struct ySegPolyhedraFace {
+    int count;
+    // The corner whose two edges give the normal (P[prev] - P[m]) x
+    // (P[next] - P[m]); the front is the side it points to.
+    int normalVertex;
+    int* indices;  // count indices into the point table, owned (malloc)
+    yResTexture* material;  // one reference
+    int anchorA;  // positions within indices
+    int anchorB;
+    float mapping[4];   // (ua, va) at A, (ub, vb) at B
+    float gradient[2];  // derived: (du, dv) / (du^2 + dv^2)
+};
+
+class yObjSegPolyhedra : public yObjSegment {
+public:
+    static yRes* NewInstance();
+
+    const char* GetTypeName() override;
+    bool Read(yResFile* file, yInput* in) override;
+    void Unlink() override;
+    bool Write(yOutput* out) override;
+    void EnumRefs(yResRefCallback callback, void* context) override;
+
+    using yObjSegment::IntersectRay;
+    using yObjSegment::IntersectSphere;
+    using yObjSegment::Visualize;
+    float GetCellSize() override;
+    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                  float h10, float h11, float height2) override;
+    int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
+                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
+                     float h01, float h10, float h11, float height2) override;
+    int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
+                        float h01, float h10, float h11, float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
+                       float height2) override;
+
+    // A point's unit-cell position in a cell of edge c with the given heights.
+    static yVector3 PlacePoint(const ySegPolyhedraPoint& p, float c, float h00, float h01,
+                               float h10, float h11, float height2);
+    // The faces' gradients from their mappings.
+    void DeriveGradients();
+
+    float cellSize = 1.0f;
+    int objectCount = 0;
+    yObject** objects = nullptr;  // one reference each; at points 0 .. n-1
+    float detailFactor = 1.0f;
+    float textureFactor = 1.0f;
+    yObjSegment* replacement = nullptr;  // one reference, or null
+    int vertexCount = 0;                 // V; the table holds n + V points
+    ySegPolyhedraPoint* points = nullptr;  // owned (malloc)
+    int faceCount = 0;
+    ySegPolyhedraFace* faces = nullptr;  // owned (malloc)
+
+private:
+    // The table placed in the cell into out (n + V entries, unit cell
+    // coordinates), relative to `at`.
+    void PlaceAll(yVector3* out, const yVector3& at, float c, float h00, float h01, float h10,
+                  float h11, float height2) const;
+    yVector3 FaceNormal(const ySegPolyhedraFace& face, const yVector3* table) const;
+};

@@ -1,0 +1,409 @@
+#include "engine3d/yObjSegWater.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "engine3d/yCamera.h"
+#include "engine3d/yGeometry.h"
+#include "engine3d/yObjArrayOfSeg.h"
+#include "engine3d/yObjSegFlatPoly.h"
+#include "lib/base/yError.h"
+#include "lib/base/yStream.h"
+#include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
+
+#pragma GCC diagnostic error "-Wdouble-promotion"
+
+namespace {
+
+enum { kDry = 0, kShore = 1, kUnder = 2, kTop = 3, kBottom = 4 };
+
+// A piece of a ground triangle: each of its three edges adds at most its
+// start and two crossings.
+struct yWaterPiece {
+    yVector3 p[9];
+    int n = 0;
+    void Add(const yVector3& v)
+    {
+        if (n < 9)
+            p[n++] = v;
+    }
+};
+
+float Crossing(float h, float next, float level)
+{
+    float dh = next - h;
+    return std::fabs(dh) < 0.0001f ? 0.5f : (level - h) / dh;
+}
+
+bool Crosses(float h, float next, float level)
+{
+    return (h <= level && level < next) || (next <= level && level < h);
+}
+
+// One ground triangle (g: camera-space corners, w: the same lifted to the
+// water line, h: their heights) cut along the water line W and the shore
+// line S, walked edge by edge from each corner to the next.
+void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W, float S,
+                 bool above, bool faces, yWaterPiece* water, yWaterPiece* under,
+                 yWaterPiece* shore, yWaterPiece* dry)
+{
+    for (int a = 0; a < 3; a++) {
+        int b = (a + 1) % 3;
+        float ha = h[a], hb = h[b];
+        bool crossW = Crosses(ha, hb, W), crossS = Crosses(ha, hb, S);
+        float fW = Crossing(ha, hb, W), fS = Crossing(ha, hb, S);
+        yVector3 xW = g[a] + (g[b] - g[a]) * fW, xS = g[a] + (g[b] - g[a]) * fS;
+        if (ha <= W)
+            water->Add(w[a]);
+        if (crossW)
+            water->Add(xW);
+        if (!faces)
+            continue;
+        if (!above) {
+            if (ha <= W)
+                under->Add(g[a]);
+            if (crossW)
+                under->Add(xW);
+            continue;
+        }
+        if (ha > W && ha <= S)
+            shore->Add(g[a]);
+        // An edge crossing both lines adds them in the order the edge meets
+        // them; the other order twists the shore piece into a bow tie.
+        if (crossW && crossS) {
+            shore->Add(fW <= fS ? xW : xS);
+            shore->Add(fW <= fS ? xS : xW);
+        } else if (crossW) {
+            shore->Add(xW);
+        } else if (crossS) {
+            shore->Add(xS);
+        }
+        if (ha > S)
+            dry->Add(g[a]);
+        if (crossS)
+            dry->Add(xS);
+    }
+}
+
+}  // namespace
+
+yRes* yObjSegWater::NewInstance()
+{
+    return new (std::nothrow) yObjSegWater;
+}
+
+const char* yObjSegWater::GetTypeName()
+{
+    return "obj_seg_water";
+}
+
+void yObjSegWater::DeriveGradients()
+{
+    for (ySegWaterMaterial& m : materials) {
+        float du = m.mapping[2] - m.mapping[0], dv = m.mapping[3] - m.mapping[1];
+        float length2 = du * du + dv * dv;
+        m.gradient[0] = m.gradient[1] = 0.0f;
+        if (length2 > 0.0f && std::isfinite(du / length2) && std::isfinite(dv / length2)) {
+            m.gradient[0] = du / length2;
+            m.gradient[1] = dv / length2;
+        }
+    }
+}
+
+bool yObjSegWater::Read(yResFile* file, yInput* in)
+{
+    objectCount = 0;
+    objects = nullptr;
+    offsets = nullptr;
+    replacement = dryVariant = nullptr;
+    for (ySegWaterMaterial& m : materials)
+        m.material = nullptr;
+    if (!yObjSegment::Read(file, in))
+        return false;
+    cellSize = in->ReadFloat();
+    bool ok = in->ok != 0;
+    if (ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
+        SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
+        ok = false;
+    }
+    ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
+    if (ok) {
+        detailFactor = in->ReadFloat();
+        textureFactor = in->ReadFloat();
+        ok = ReadSegOptional(file, in, this, &replacement) &&
+             ReadSegOptional(file, in, this, &dryVariant);
+    }
+    if (ok)
+        shoreHeight = in->ReadFloat();
+    for (int i = 0; ok && i < kWaterMaterials; i++) {
+        ok = ReadResRef(file, in, "texture", &materials[i].material);
+        for (float& value : materials[i].mapping)
+            value = in->ReadFloat();
+    }
+    if (!ok || !in->ok) {
+        Unlink();
+        return false;
+    }
+    DeriveGradients();
+    return true;
+}
+
+void yObjSegWater::Unlink()
+{
+    for (ySegWaterMaterial& m : materials)
+        DropResRef(&m.material);
+    DropResRef(&dryVariant);
+    DropResRef(&replacement);
+    FreeSegObjects(&objectCount, &objects, &offsets);
+    yObjSegment::Unlink();
+}
+
+bool yObjSegWater::Write(yOutput* out)
+{
+    yObjSegment::Write(out);
+    out->WriteFloat(cellSize);
+    WriteSegObjects(out, objectCount, objects, offsets);
+    out->WriteFloat(detailFactor);
+    out->WriteFloat(textureFactor);
+    WriteSegOptional(out, replacement);
+    WriteSegOptional(out, dryVariant);
+    out->WriteFloat(shoreHeight);
+    for (const ySegWaterMaterial& m : materials) {
+        WriteResRef(out, m.material);
+        for (float value : m.mapping)
+            out->WriteFloat(value);
+    }
+    return out->ok != 0;
+}
+
+void yObjSegWater::EnumRefs(yResRefCallback callback, void* context)
+{
+    yObjSegment::EnumRefs(callback, context);
+    EnumSegObjects(objectCount, objects, callback, context);
+    if (replacement)
+        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    if (dryVariant)
+        callback(reinterpret_cast<yRes**>(&dryVariant), "obj_seg", context);
+    for (ySegWaterMaterial& m : materials) {
+        if (m.material)
+            callback(reinterpret_cast<yRes**>(&m.material), "texture", context);
+    }
+}
+
+float yObjSegWater::GetCellSize()
+{
+    return cellSize;
+}
+
+float yObjSegWater::GetMinHeight(float, float h00, float h01, float h10, float h11, float)
+{
+    return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
+}
+
+int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
+                            float h01, float h10, float h11, float W)
+{
+    const yTransObj& m = *cellToCamera;
+    float depth = TransformPoint(m, {c * 0.5f, c * 0.5f, 0.0f}).z;
+    if (replacement && camera->detailDistance * detailFactor < depth)
+        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, W);
+    bool near = camera->textureDistance * textureFactor >= depth;
+    float S = W + c * shoreHeight / cellSize;
+
+    yVector3 p00 = TransformPoint(m, {0.0f, 0.0f, h00}), p01 = TransformPoint(m, {0.0f, c, h01});
+    yVector3 p10 = TransformPoint(m, {c, 0.0f, h10}), p11 = TransformPoint(m, {c, c, h11});
+    yVector3 w00 = TransformPoint(m, {0.0f, 0.0f, W}), w01 = TransformPoint(m, {0.0f, c, W});
+    yVector3 w10 = TransformPoint(m, {c, 0.0f, W}), w11 = TransformPoint(m, {c, c, W});
+    yVector3 up = yVector3{m.m.m02, m.m.m12, m.m.m22} / m.scale;
+    yVector3 down = -up;
+    bool above = Dot(up, w00) < 0.0f;
+
+    auto draw = [&](const yVector3* points, int count, int entry, const yVector3& normal,
+                    const yVector3& e1, const yVector3& e2, const yVector3& origin) {
+        const ySegWaterMaterial& mat = materials[entry];
+        bool textured = near && mat.material->bitmap &&
+                        (mat.gradient[0] != 0.0f || mat.gradient[1] != 0.0f);
+        if (!textured) {
+            camera->DrawFlatPolygon(points, count, mat.material, &normal);
+            return;
+        }
+        float p = mat.gradient[0], q = mat.gradient[1];
+        yVector3 u = e1 * p - e2 * q;
+        yVector3 v = e1 * q + e2 * p;
+        yVector3 at = origin - u * mat.mapping[0] - v * mat.mapping[1];
+        camera->DrawPolygon(points, count, mat.material, &normal, &u, &v, &at);
+    };
+    auto unit = [](const yVector3& v) { return v / Length(v); };
+
+    // Triangle A = {P00, P01, P11}, B = {P11, P00, P10}, with the normals and
+    // texture edges of the plain textured ground.
+    yVector3 nA = Cross(p11 - p01, p01 - p00), nB = Cross(p10 - p00, p11 - p10);
+    bool facesA = Dot(nA, p00) < 0.0f, facesB = Dot(nB, p00) < 0.0f;
+    yVector3 e1A = p01 - p00, e2A = p11 - p01, e1B = p11 - p10, e2B = p10 - p00;
+    yVector3 e1W = w01 - w00, e2W = w10 - w00;
+
+    if (h00 <= W && h01 <= W && h10 <= W && h11 <= W) {
+        const yVector3 quad[4] = {w00, w01, w11, w10};
+        if (above) {
+            draw(quad, 4, kTop, up, e1W, e2W, w00);
+            return 1;
+        }
+        if (facesA) {
+            const yVector3 a[3] = {p00, p01, p11};
+            draw(a, 3, kUnder, unit(nA), e1A, e2A, p00);
+        }
+        if (facesB) {
+            const yVector3 b[3] = {p00, p10, p11};
+            draw(b, 3, kUnder, unit(nB), e1B, e2B, p00);
+        }
+        draw(quad, 4, kBottom, down, e1W, e2W, w00);
+        return 1;
+    }
+
+    yWaterPiece water[2], under[2], shore[2], dry[2];
+    const yVector3 gA[3] = {p00, p01, p11}, wA[3] = {w00, w01, w11};
+    const float hA[3] = {h00, h01, h11};
+    const yVector3 gB[3] = {p11, p00, p10}, wB[3] = {w11, w00, w10};
+    const float hB[3] = {h11, h00, h10};
+    CutTriangle(gA, wA, hA, W, S, above, facesA, &water[0], &under[0], &shore[0], &dry[0]);
+    CutTriangle(gB, wB, hB, W, S, above, facesB, &water[1], &under[1], &shore[1], &dry[1]);
+    for (const yWaterPiece& piece : water) {
+        if (piece.n > 2)
+            draw(piece.p, piece.n, above ? kTop : kBottom, above ? up : down, e1W, e2W, w00);
+    }
+    const yVector3 normals[2] = {unit(nA), unit(nB)};
+    const yVector3 e1s[2] = {e1A, e1B}, e2s[2] = {e2A, e2B};
+    for (int entry : {kDry, kShore, kUnder}) {
+        const yWaterPiece* pieces = entry == kDry ? dry : entry == kShore ? shore : under;
+        for (int t = 0; t < 2; t++) {
+            if (pieces[t].n > 2)
+                draw(pieces[t].p, pieces[t].n, entry, normals[t], e1s[t], e2s[t], p00);
+        }
+    }
+    return 1;
+}
+
+int yObjSegWater::IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction,
+                               float* t, yResTexture** hitMaterial, yVector3* normal, float c,
+                               float h00, float h01, float h10, float h11, float W)
+{
+    float S = W + c * shoreHeight / cellSize;
+    const yVector3 corner = {0.0f, 0.0f, h00};
+    for (int triangle = 0; triangle < 2; triangle++) {
+        // {P00, P01, P11} (x <= y) first, then {P00, P10, P11} (y <= x).
+        yVector3 n = triangle == 0 ? yVector3{h01 - h11, h00 - h01, c}
+                                   : yVector3{h00 - h10, h10 - h11, c};
+        float denominator = Dot(n, *direction);
+        if (!(std::fabs(denominator) > 1e-6f))
+            continue;
+        float s = Dot(n, corner - *origin) / denominator;
+        if (!(s >= 0.0f && s < *t))
+            continue;
+        yVector3 at = *origin + *direction * s;
+        bool inside = triangle == 0
+                          ? at.x >= 0.0f && at.y <= c && at.x <= at.y
+                          : at.y >= 0.0f && at.x <= c && at.y <= at.x;
+        if (!inside)
+            continue;
+        yResTexture* found = materials[at.z <= W ? kUnder : at.z <= S ? kShore : kDry].material;
+        if (found->noCollision)
+            continue;
+        *t = s;
+        *hitMaterial = found;
+        *normal = n;
+    }
+    return 1;
+}
+
+int yObjSegWater::IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius,
+                                  float* radiusSquared, bool* hit, yVector3* toSurface, float c,
+                                  float h00, float h01, float h10, float h11, float)
+{
+    *hit = false;
+    const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
+    const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
+    const yVector3 normals[2] = {{h01 - h11, h00 - h01, c}, {h00 - h10, h10 - h11, c}};
+    for (int triangle = 0; triangle < 2; triangle++) {
+        const yVector3& n = normals[triangle];
+        const yVector2* corners = triangle == 0 ? upper : lower;
+        float a = n.x, b = n.y;
+        float nn = LengthSquared(n);
+        float along = Dot(n, yVector3{0.0f, 0.0f, h00} - *centre);
+        float d2 = along * along / nn;
+        if (!(d2 < *radiusSquared))
+            continue;
+        yVector3 foot = *centre + n * (along / nn);
+        float k = std::sqrt(b * b + c * c) / std::sqrt(a * a + c * c);
+        yVector2 mapped[3];
+        for (int i = 0; i < 3; i++)
+            mapped[i] = {corners[i].x - foot.x, (corners[i].y - foot.y) * k};
+        yVector2 nearest;
+        if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c),
+                                  &nearest))
+            continue;
+        float hx = foot.x - centre->x + nearest.x;
+        float hy = foot.y - centre->y + nearest.y / k;
+        float z = h00 - (a * (centre->x + hx) + b * (centre->y + hy)) / c;
+        yVector3 v = {hx, hy, z - centre->z};
+        float length2 = LengthSquared(v);
+        // The map leaves out the plane's cross term: a point beyond the
+        // search radius is no contact.
+        if (!(length2 < *radiusSquared))
+            continue;
+        *toSurface = v;
+        *radiusSquared = length2;
+        *radius = std::sqrt(length2);
+        *hit = true;
+    }
+    return 1;
+}
+
+int yObjSegWater::ApplyDryVariant(yObjArrayOfSeg* grid, int i1, int j1, int i2, int j2, int k1,
+                                  int k2)
+{
+    if (!dryVariant || grid->size < 1 || grid->layers < 1)
+        return 0;
+    auto clamp = [](int v, int high) { return v < 0 ? 0 : v > high ? high : v; };
+    i1 = clamp(i1, grid->size - 1);
+    i2 = clamp(i2, grid->size - 1);
+    j1 = clamp(j1, grid->size - 1);
+    j2 = clamp(j2, grid->size - 1);
+    k1 = clamp(k1, grid->layers - 1);
+    k2 = clamp(k2, grid->layers - 1);
+    float shore = grid->cellSize * shoreHeight / cellSize;
+    int changed = 0;
+    for (int i = i1; i <= i2; i++) {
+        for (int j = j1; j <= j2; j++) {
+            for (int k = k1; k <= k2; k++) {
+                yObjArrayOfSeg::ySegLayer& entry = grid->Entry(i, j, k);
+                if (entry.segment != this)
+                    continue;
+                float line = entry.height2 + shore;
+                if (grid->Entry(i, j, k).height >= line && grid->Entry(i, j + 1, k).height >= line &&
+                    grid->Entry(i + 1, j, k).height >= line &&
+                    grid->Entry(i + 1, j + 1, k).height >= line) {
+                    grid->SetSegment(i, j, k, dryVariant);
+                    changed++;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+int yObjSegWater::ApplyDryVariants(yObjArrayOfSeg* grid)
+{
+    if (!grid->file)
+        return 0;
+    int changed = 0;
+    for (yRes* res = grid->file->manager->resources.first; res; res = res->next) {
+        if (res->file == grid->file && strcmp(res->GetTypeName(), "obj_seg_water") == 0)
+            changed += static_cast<yObjSegWater*>(res)->ApplyDryVariant(
+                grid, 0, 0, grid->size - 1, grid->size - 1, 0, grid->layers - 1);
+    }
+    return changed;
+}

@@ -1,0 +1,78 @@
+// A terrain cell with standing water: the ground bent to the corner heights
+// and a flat water surface at the entry's second height W. The ground is cut
+// along the water line and the shore line S = W + shore height (in the
+// segment's own units, scaled to the cell), and drawn with five materials:
+//   0 ground above the shore line      3 water seen from above
+//   1 ground between water and shore   4 water seen from below
+//   2 ground under water (seen only from under water)
+// Rays and spheres meet only the ground; the water carries nothing.
+//
+// Stream data after the segment base:
+//   float cell size, int16 object count n,
+//   n x { coded name of an "obj", float x, float y, float height },
+//   float detail factor, float texture factor,
+//   byte replacement present, [coded name of an "obj_seg"],
+//   byte dry variant present, [coded name of an "obj_seg"],
+//   float shore height, 5 x { coded name of a "texture", float ua, va, ub, vb }
+#pragma once
+
+#include "engine3d/yObjSegment.h"
+
+class yObjArrayOfSeg;
+
+constexpr int kWaterMaterials = 5;
+
+struct ySegWaterMaterial {
+    yResTexture* material;  // one reference
+    float mapping[4];       // (ua, va) at corner (0, 0), (ub, vb) at (0, c)
+    float gradient[2];      // derived; zero for a degenerate mapping (drawn flat)
+};
+
+class yObjSegWater : public yObjSegment {
+public:
+    static yRes* NewInstance();
+
+    const char* GetTypeName() override;
+    bool Read(yResFile* file, yInput* in) override;
+    void Unlink() override;
+    bool Write(yOutput* out) override;
+    void EnumRefs(yResRefCallback callback, void* context) override;
+
+    using yObjSegment::IntersectRay;
+    using yObjSegment::IntersectSphere;
+    using yObjSegment::Visualize;
+    float GetCellSize() override;
+    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                  float h10, float h11, float height2) override;
+    int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
+                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
+                     float h01, float h10, float h11, float height2) override;
+    int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
+                        float h01, float h10, float h11, float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
+                       float height2) override;
+
+    void DeriveGradients();
+
+    // Level preparation: every entry of the vertex range (i1..i2, j1..j2)
+    // and layers k1..k2 (clamped to the grid's cells) that holds this
+    // segment and whose corners all lie at or above its shore line gets the
+    // dry variant instead. The number of entries changed; none without a
+    // dry variant.
+    int ApplyDryVariant(yObjArrayOfSeg* grid, int i1, int j1, int i2, int j2, int k1, int k2);
+    // The same for every water segment of the grid's resource file over the
+    // whole grid.
+    static int ApplyDryVariants(yObjArrayOfSeg* grid);
+
+    float cellSize = 1.0f;
+    int objectCount = 0;
+    yObject** objects = nullptr;  // read, written and referenced; not drawn or tested
+    yVector3* offsets = nullptr;
+    float detailFactor = 1.0f;
+    float textureFactor = 1.0f;
+    yObjSegment* replacement = nullptr;  // one reference, or null
+    yObjSegment* dryVariant = nullptr;   // one reference, or null
+    float shoreHeight = 0.0f;
+    ySegWaterMaterial materials[kWaterMaterials] = {};
+};
