@@ -109,7 +109,8 @@ struct Scene {
         // The baseline: every face the set draws, as the camera got it.
         direct.material = &material;
         yTransObj view;
-        yCamera::MakeViewTransform(&view, &camera.position, &camera.viewDirection, &camera.up, 1.0f);
+        yCamera::MakeViewTransform(&view, &camera.position, &camera.viewDirection, &camera.up,
+                                   1.0f);
         for (const yVector3& at : offsets) {
             for (int i = 0; i < 6; i++) {
                 Face f;

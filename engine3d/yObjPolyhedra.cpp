@@ -72,7 +72,8 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
         ok = ReadCount16(in, 0, 32767, kPolyBytes, &n);
     }
     if (ok) {
-        polys = static_cast<yObjPolyhedraPoly*>(calloc(std::max(n, 1), sizeof(yObjPolyhedraPoly)));
+        polys = static_cast<yObjPolyhedraPoly*>(
+            calloc(std::max(n, 1), sizeof(yObjPolyhedraPoly)));
         if (!polys) {
             OutOfMemory();
             ok = false;

@@ -69,7 +69,8 @@ bool yObjZPolyhedra::Read(yResFile* file, yInput* in)
         ok = ReadCount16(in, 0, 32767, kPolyBytes, &n);
     }
     if (ok) {
-        polys = static_cast<yObjZPolyhedraPoly*>(calloc(std::max(n, 1), sizeof(yObjZPolyhedraPoly)));
+        polys = static_cast<yObjZPolyhedraPoly*>(
+            calloc(std::max(n, 1), sizeof(yObjZPolyhedraPoly)));
         if (!polys) {
             OutOfMemory();
             ok = false;

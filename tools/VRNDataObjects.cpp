@@ -132,8 +132,8 @@ std::string PolysText(const Poly* polys, int polyCount)
 {
     std::string s = Format("%d polygons", polyCount);
     for (int i = 0; i < polyCount; i++) {
-        s += (i ? ", " : ": ") + Format("%d #%08x ", polys[i].count,
-                                        Fingerprint(polys[i].indices, size_t(polys[i].count) * sizeof(int)));
+        uint32_t indices = Fingerprint(polys[i].indices, size_t(polys[i].count) * sizeof(int));
+        s += (i ? ", " : ": ") + Format("%d #%08x ", polys[i].count, indices);
         s += SideText(polys[i].material, polys[i].anchorA, polys[i].anchorB, polys[i].texA,
                       polys[i].texB);
     }
@@ -247,7 +247,8 @@ template <class T> T* New()
     return new (std::nothrow) T;
 }
 
-bool ParseZLine(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParseZLine(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                bool keep)
 {
     Cursor c = {s, first, file};
     float length, detail;
@@ -371,8 +372,9 @@ bool ParseZPolygon(VRNDataSource* s, size_t first, VRNDataFile* file, const std:
     std::vector<yVector2> outline;
     if (ok) {
         c.i = sides + (twoSided ? 14 : 7);
-        ok = c.i <= s->words.size() ? ParseOutline(&c, name, &outline)
-                                    : s->Fail("the line ends before the outline of %s", name.c_str());
+        ok = c.i <= s->words.size()
+                 ? ParseOutline(&c, name, &outline)
+                 : s->Fail("the line ends before the outline of %s", name.c_str());
     }
     if (ok) {
         c.i = sides;
@@ -447,7 +449,8 @@ bool ParsePolyhedra(VRNDataSource* s, size_t first, VRNDataFile* file, const std
         return file->Add(o, name.c_str(), keep);
     Cursor c = {s, first, file};
     bool ok = c.Float(&o->detailFactor, "the detail factor") &&
-              c.Float(&o->textureFactor, "the texture factor") && c.Ref("obj", true, &o->replacement);
+              c.Float(&o->textureFactor, "the texture factor") &&
+              c.Ref("obj", true, &o->replacement);
     // Points up to the first "|", then one polygon after each.
     size_t end = c.i;
     size_t polys = 0;
@@ -463,7 +466,8 @@ bool ParsePolyhedra(VRNDataSource* s, size_t first, VRNDataFile* file, const std
                      "32767 polygons",
                      name.c_str(), kAxes);
     if (ok) {
-        o->points = static_cast<Point*>(calloc(std::max<size_t>(numbers / kAxes, 1), sizeof(Point)));
+        size_t points = std::max<size_t>(numbers / kAxes, 1);
+        o->points = static_cast<Point*>(calloc(points, sizeof(Point)));
         o->polys = static_cast<Poly*>(calloc(std::max<size_t>(polys, 1), sizeof(Poly)));
         ok = (o->points && o->polys) || s->Fail("out of memory for %s", name.c_str());
     }
@@ -496,7 +500,8 @@ const VRNDataType kObjectTypes[] = {
     {"obj_set", SetText, ParseSet<yObjSet>},
     {"obj_set_sorted", SetText, ParseSet<yObjSetSorted>},
     {"obj_sidebyside", SideBySideText, ParseSideBySide},
-    {"obj_zpolyhedra", ZPolyhedraText, ParsePolyhedra<yObjZPolyhedra, yVector2, yObjZPolyhedraPoly>},
+    {"obj_zpolyhedra", ZPolyhedraText,
+     ParsePolyhedra<yObjZPolyhedra, yVector2, yObjZPolyhedraPoly>},
     {"obj_polyhedra", PolyhedraText, ParsePolyhedra<yObjPolyhedra, yVector3, yObjPolyhedraPoly>},
 };
 

@@ -176,7 +176,8 @@ std::vector<yTestRecord> SceneRecords()
         Texture("shade", 0x2104, nullptr),
         Texture("red", 0xE8E4, nullptr),
         Texture("blue", 0x2A7F, nullptr),
-        Polyhedra("ground", {{-2950, -3000, 0}, {3000, -3000, 0}, {3000, 3000, 0}, {-2950, 3000, 0}},
+        Polyhedra("ground",
+                  {{-2950, -3000, 0}, {3000, -3000, 0}, {3000, 3000, 0}, {-2950, 3000, 0}},
                   {{{0, 3, 2, 1}, "grass", {0, 0}, {1, 0}}}),
         Polyhedra("house", house, houseFaces),
         {"obj_zpolyhedra", "tree", [](yOutput* out) {

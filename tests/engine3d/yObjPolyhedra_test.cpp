@@ -60,7 +60,8 @@ TEST_F(PolyhedraView, CubeShowsAtMostThreeFaces)
     // Any other viewpoint: never more than three, never none.
     for (int i = 0; i < 40; i++) {
         float a = 0.37f * float(i), b = 0.23f * float(i) - 4.0f;
-        yVector3 eye = yVector3{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)} * 200.0f;
+        yVector3 eye =
+            yVector3{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)} * 200.0f;
         Look(eye, {0, 0, 0});
         size_t n = Render(&cube).size();
         EXPECT_GE(n, 1u);
@@ -190,7 +191,8 @@ TEST_F(PolyhedraView, SpheresTouchFacesAndEdges)
         float radius = row.radius, r2 = row.radius * row.radius;
         bool hit = !row.hit;
         yVector3 contact = {99, 99, 99};
-        ASSERT_EQ(row.object->IntersectSphere(&stack, &row.centre, &radius, &r2, &hit, &contact), 1);
+        ASSERT_EQ(
+            row.object->IntersectSphere(&stack, &row.centre, &radius, &r2, &hit, &contact), 1);
         EXPECT_EQ(hit, row.hit);
         if (row.hit) {
             EXPECT_NEAR(contact.x, row.contact.x, 1e-4f);

@@ -253,7 +253,8 @@ TEST_F(PolygonView, AnchorsLandOnTheirTexels)
         ASSERT_EQ(calls.size(), 1u);
         ASSERT_EQ(calls[0].kind, yRecordedCall::kTexture);
         EXPECT_EQ(calls[0].texture, row.material->bitmap);
-        for (auto [anchor, tex] : {std::pair{row.anchorA, row.texA}, std::pair{row.anchorB, row.texB}}) {
+        for (auto [anchor, tex] :
+             {std::pair{row.anchorA, row.texA}, std::pair{row.anchorB, row.texB}}) {
             yVector2 at = TexelAt(calls[0], calls[0].xs[anchor], calls[0].ys[anchor]);
             EXPECT_NEAR(at.x, tex.x, 0.01f) << "anchor " << anchor;
             EXPECT_NEAR(at.y, tex.y, 0.01f) << "anchor " << anchor;
@@ -315,7 +316,8 @@ TEST_F(PolygonView, RaysMeetTheSideTheyTravelInto)
         {"billboard, slow ray", &billboard, {-100, -10, 10}, {0.5f, 0, 0}, 200, &front, {-1, 0, 0}},
         {"billboard, the mirror side", &billboard, {-100, 10, 10}, {1, 0, 0}, 0, nullptr, {}},
         {"billboard from +y", &billboard, {-10, 100, 10}, {0, -1, 0}, 100, &front, {0, 1, 0}},
-        {"billboard, ray leaving the axis", &billboard, {-100, -10, 10}, {-1, 0, 0}, 0, nullptr, {}},
+        {"billboard, ray leaving the axis", &billboard, {-100, -10, 10}, {-1, 0, 0}, 0, nullptr,
+         {}},
         {"billboard, vertical ray", &billboard, {0, -10, 100}, {0, 0, -1}, 0, nullptr, {}},
         {"billboard, above the outline", &billboard, {-100, -10, 40}, {1, 0, 0}, 0, nullptr, {}},
         {"sign, front", &sign, {10, -50, 10}, {0, 1, 0}, 50, &front, {0, -1, 0}},

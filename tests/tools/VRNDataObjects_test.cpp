@@ -96,10 +96,11 @@ const std::vector<std::string> kScene = {
     "obj_set group pole 0 0 0 bush 50 -50 1",
     "obj_set_sorted sorted spin 0 0 0 sign 1 2 3",
     "obj_sidebyside pair 0 0 0 1 0 0 group 100 0 0 sorted 0 0 0",
-    "obj_zpolyhedra tree 3 1 pole -5 0 5 0 5 50 -5 50 0 120 | bark 0 1 0 0 10 0 0 1 2 3 | leaf 0 2 0 0 0 64 "
-    "2 4 3",
-    "obj_polyhedra box 4 2 - 0 0 0 10 0 0 0 10 0 0 0 10 | bark 0 2 1 2 16 2 1 0 2 1 | bark 0 1 0 0 1 0 0 0 1 3 "
-    "| bark 0 1 0 0 1 0 0 1 2 3 | leaf 0 1 0 0 1 0 2 0 3 2",
+    "obj_zpolyhedra tree 3 1 pole -5 0 5 0 5 50 -5 50 0 120"
+    " | bark 0 1 0 0 10 0 0 1 2 3 | leaf 0 2 0 0 0 64 2 4 3",
+    "obj_polyhedra box 4 2 - 0 0 0 10 0 0 0 10 0 0 0 10"
+    " | bark 0 2 1 2 16 2 1 0 2 1 | bark 0 1 0 0 1 0 0 0 1 3"
+    " | bark 0 1 0 0 1 0 0 1 2 3 | leaf 0 1 0 0 1 0 2 0 3 2",
     "obj_set empty",
 };
 
