@@ -102,6 +102,17 @@ bool VRNDataBuilder::Init(const std::string& resDir, const std::string& stagingD
 
 VRNDataFile* VRNDataBuilder::NewFile(const std::string& baseName, bool withSound)
 {
+    size_t n = baseName.size();
+    bool named = n > 4 && (baseName.compare(n - 4, 4, ".yrc") == 0 || baseName.compare(n - 4, 4, ".yrb") == 0);
+    for (size_t i = 0; named && i < n - 4; i++) {
+        char c = baseName[i];
+        named = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    }
+    if (!named) {
+        SetErrorF("resource file name %s is not lower-case letters, digits and '_' with .yrc or .yrb\n",
+                  baseName.c_str());
+        return nullptr;
+    }
     if (FindFile(baseName)) {
         SetErrorF("resource file %s is built twice\n", baseName.c_str());
         return nullptr;

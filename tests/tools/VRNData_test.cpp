@@ -102,10 +102,12 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
     std::string out;
     ASSERT_EQ(Build(VARNELO_DATA_DIR, "a", &out), 0) << out;
     ASSERT_EQ(Build(VARNELO_DATA_DIR, "b", &out), 0) << out;
-    std::set<std::string> expected(std::begin(kFiles), std::end(kFiles));
-    EXPECT_EQ(FilesIn(dir + "/a"), expected);
-    EXPECT_TRUE(FilesIn(dir + "/a-staging").empty());
+    const std::set<std::string> built = FilesIn(dir + "/a");
     for (const char* name : kFiles)
+        EXPECT_EQ(built.count(name), 1u) << name;
+    EXPECT_EQ(FilesIn(dir + "/b"), built);
+    EXPECT_TRUE(FilesIn(dir + "/a-staging").empty());
+    for (const std::string& name : built)
         EXPECT_EQ(ReadText(dir + "/a/" + name), ReadText(dir + "/b/" + name)) << name;
 
     yGraphics16 graphics;
@@ -240,8 +242,9 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
 {
     std::string out;
     ASSERT_EQ(Build(VARNELO_DATA_DIR, "res", &out), 0) << out;
+    const std::set<std::string> built = FilesIn(dir + "/res");
     std::vector<std::string> before;
-    for (const char* name : kFiles)
+    for (const std::string& name : built)
         before.push_back(ReadText(dir + "/res/" + name));
 
     const std::string data = dir + "/data";
@@ -261,6 +264,8 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
          "the ink of keyed font font_x_ is black and would not be drawn"},
         {"fonts.txt", "font font_n_ menu text opaque ink 0 0 0 paper 0 0 0", "font font_n_ is defined twice"},
         {"fonts.txt", "size vrn6416.yrc 16 1.0 2.0 2.0 11 1.0 1.2 1.2", "resource file vrn6416.yrc is built twice"},
+        {"main.txt", "file Extra.yrc",
+         "resource file name Extra.yrc is not lower-case letters, digits and '_' with .yrc or .yrb"},
         // Found by validation, after every file was written.
         {"main.txt", "long font_n_41 1", "!validating vrnga16.yrc: double defined resource: font_n_41"},
         {"main.txt", "expect nothere long", "!validating vrn16.yrc: resource nothere of type long not present"},
@@ -275,8 +280,10 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
         std::string expected = c.error[0] == '!' ? c.error.substr(1)
                                                  : path + ":" + std::to_string(CountLines(text)) + ": " + c.error;
         EXPECT_EQ(out, "vrnbuild: " + expected + "\n");
-        for (size_t i = 0; i < before.size(); i++)
-            EXPECT_EQ(ReadText(dir + "/res/" + kFiles[i]), before[i]) << kFiles[i];
+        EXPECT_EQ(FilesIn(dir + "/res"), built);
+        size_t i = 0;
+        for (const std::string& name : built)
+            EXPECT_EQ(ReadText(dir + "/res/" + name), before[i++]) << name;
         EXPECT_TRUE(FilesIn(dir + "/res-staging").empty());
     }
 }
