@@ -3,8 +3,9 @@
 // car: its shadow, then its model).
 //
 // A set made in code: Create (the arrays, owned by the set from then on),
-// then SetChild for each entry, which takes one reference of the child.
-// Unlink gives every reference back and frees the arrays, once.
+// then SetChild for every entry before the set is drawn or asked, which
+// takes one reference of the child. Unlink gives every reference back and
+// frees the arrays, once.
 #pragma once
 
 #include "engine3d/yObject.h"
