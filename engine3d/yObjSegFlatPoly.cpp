@@ -429,13 +429,15 @@ int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
             float x = o.x + at * d.x, y = o.y + at * d.y;
             return x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f;
         };
-        if (std::fabs(qa) >= 1e-5f) {
+        // The roots in the cancellation-free form: a nearly linear f (a
+        // small twist, a short or steep ray) keeps its accurate root.
+        if (qa != 0.0f) {
             float disc = qb * qb - 4.0f * qa * f0;
             if (disc <= 0.0f) {
                 s = *t;
             } else {
-                float root = std::sqrt(disc);
-                float r1 = (-qb - root) / (2.0f * qa), r2 = (-qb + root) / (2.0f * qa);
+                float q = -0.5f * (qb + std::copysign(std::sqrt(disc), qb));
+                float r1 = q / qa, r2 = q != 0.0f ? f0 / q : r1;
                 if (r1 > r2)
                     std::swap(r1, r2);
                 bool ok1 = r1 > 0.0f && r1 < *t, ok2 = r2 > 0.0f && r2 < *t;

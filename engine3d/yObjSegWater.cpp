@@ -21,18 +21,6 @@ namespace {
 
 enum { kDry = 0, kShore = 1, kUnder = 2, kTop = 3, kBottom = 4 };
 
-// A piece of a ground triangle: each of its three edges adds at most its
-// start and two crossings.
-struct yWaterPiece {
-    yVector3 p[9];
-    int n = 0;
-    void Add(const yVector3& v)
-    {
-        if (n < 9)
-            p[n++] = v;
-    }
-};
-
 float Crossing(float h, float next, float level)
 {
     float dh = next - h;
@@ -44,12 +32,11 @@ bool Crosses(float h, float next, float level)
     return (h <= level && level < next) || (next <= level && level < h);
 }
 
-// One ground triangle (g: camera-space corners, w: the same lifted to the
-// water line, h: their heights) cut along the water line W and the shore
-// line S, walked edge by edge from each corner to the next.
-void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W, float S,
-                 bool above, bool faces, yWaterPiece* water, yWaterPiece* under,
-                 yWaterPiece* shore, yWaterPiece* dry)
+}  // namespace
+
+void yObjSegWater::CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W,
+                               float S, bool above, bool faces, ySegWaterPiece* water,
+                               ySegWaterPiece* under, ySegWaterPiece* shore, ySegWaterPiece* dry)
 {
     for (int a = 0; a < 3; a++) {
         int b = (a + 1) % 3;
@@ -88,8 +75,6 @@ void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W, 
             dry->Add(xS);
     }
 }
-
-}  // namespace
 
 yRes* yObjSegWater::NewInstance()
 {
@@ -264,21 +249,21 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
         return 1;
     }
 
-    yWaterPiece water[2], under[2], shore[2], dry[2];
+    ySegWaterPiece water[2], under[2], shore[2], dry[2];
     const yVector3 gA[3] = {p00, p01, p11}, wA[3] = {w00, w01, w11};
     const float hA[3] = {h00, h01, h11};
     const yVector3 gB[3] = {p11, p00, p10}, wB[3] = {w11, w00, w10};
     const float hB[3] = {h11, h00, h10};
     CutTriangle(gA, wA, hA, W, S, above, facesA, &water[0], &under[0], &shore[0], &dry[0]);
     CutTriangle(gB, wB, hB, W, S, above, facesB, &water[1], &under[1], &shore[1], &dry[1]);
-    for (const yWaterPiece& piece : water) {
+    for (const ySegWaterPiece& piece : water) {
         if (piece.n > 2)
             draw(piece.p, piece.n, above ? kTop : kBottom, above ? up : down, e1W, e2W, w00);
     }
     const yVector3 normals[2] = {unit(nA), unit(nB)};
     const yVector3 e1s[2] = {e1A, e1B}, e2s[2] = {e2A, e2B};
     for (int entry : {kDry, kShore, kUnder}) {
-        const yWaterPiece* pieces = entry == kDry ? dry : entry == kShore ? shore : under;
+        const ySegWaterPiece* pieces = entry == kDry ? dry : entry == kShore ? shore : under;
         for (int t = 0; t < 2; t++) {
             if (pieces[t].n > 2)
                 draw(pieces[t].p, pieces[t].n, entry, normals[t], e1s[t], e2s[t], p00);

@@ -28,6 +28,18 @@ struct ySegWaterMaterial {
     float gradient[2];      // derived; zero for a degenerate mapping (drawn flat)
 };
 
+// A piece of a ground triangle cut along the water and shore lines: each of
+// the three edges adds at most its start and two crossings.
+struct ySegWaterPiece {
+    yVector3 p[9];
+    int n = 0;
+    void Add(const yVector3& v)
+    {
+        if (n < 9)
+            p[n++] = v;
+    }
+};
+
 class yObjSegWater : public yObjSegment {
 public:
     static yRes* NewInstance();
@@ -54,6 +66,16 @@ public:
                        float height2) override;
 
     void DeriveGradients();
+
+    // One ground triangle (g: its corners, w: the same lifted to the water
+    // line W, h: their heights) cut along W and the shore line S, walked
+    // edge by edge from each corner to the next. The water piece always;
+    // when the triangle faces the camera the under-water piece (camera
+    // below) or the shore and dry pieces (camera above). Any affine frame:
+    // crossings are interpolated along the edges.
+    static void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W,
+                            float S, bool above, bool faces, ySegWaterPiece* water,
+                            ySegWaterPiece* under, ySegWaterPiece* shore, ySegWaterPiece* dry);
 
     // Level preparation: every entry of the vertex range (i1..i2, j1..j2)
     // and layers k1..k2 (clamped to the grid's cells) that holds this
