@@ -14,6 +14,7 @@
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataGrid.h"
 #include "tools/VRNDataSource.h"
 
 namespace {
@@ -253,8 +254,10 @@ const VRNDataType kDataTypes[] = {
     {"palette", PaletteText, nullptr},
     {"bitmap", BitmapSummary, nullptr},
     {"bitmap_transp", BitmapTranspText, nullptr},
-    {"texture", TextureText, nullptr},
+    {"texture", TextureText, ParseFlatTexture},
     {"segattribute", SegAttributeText, ParseSegAttribute},
+    {"obj_seg_tex", SegTexText, ParseSegTex},
+    {"obj_arrayofseg", GridText, ParseGrid},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Source {
 const Source kSources[] = {
     {"main.txt", ReadRecordsSource},
     {"fonts.txt", ReadFontsSource},
+    {"levels.txt", ReadRecordsSource},
 };
 
 int Usage()

@@ -1,0 +1,308 @@
+#include "tools/VRNDataGrid.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "engine3d/yObjArrayOfSeg.h"
+#include "engine3d/yObjSegTex.h"
+#include "lib/base/yError.h"
+#include "lib/gfx/yColor.h"
+#include "lib/gfx/yGraphics.h"
+#include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
+#include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataSource.h"
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// Looks a name up as the game's reader would: defined before, with the type
+// as a prefix; the reference is taken.
+template <class T>
+bool Resolve(VRNDataSource* s, VRNDataFile* file, size_t i, const char* type, T** out)
+{
+    std::string name;
+    if (!s->Name(i, &name))
+        return false;
+    *out = static_cast<T*>(file->GetManager()->FindRes(name.c_str(), type));
+    if (!*out)
+        return s->Fail("%s names %s, which is not a %s defined before it", s->words[1].c_str(),
+                       name.c_str(), type);
+    return true;
+}
+
+struct yLegend {
+    yObjSegment* segment[2] = {nullptr, nullptr};
+    int turn[2] = {0, 0};
+};
+
+int HeightDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Reads the level map into a new grid of the file.
+bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string& name)
+{
+    VRNDataSource s;
+    if (!s.Open(path))
+        return false;
+    float cell = 1000.0f, area = 1.0f, step = 100.0f, deckSteps = 0.0f;
+    std::map<char, yLegend> legend;
+    std::vector<std::string> rows, heights;
+    int n = 0;
+    auto releaseLegend = [&]() {
+        for (auto& entry : legend) {
+            for (yObjSegment*& seg : entry.second.segment)
+                DropResRef(&seg);
+        }
+    };
+    while (s.NextLine()) {
+        const std::string& word = s.words[0];
+        bool ok = true;
+        if (word == "cell" || word == "area" || word == "step" || word == "deck") {
+            float* target = word == "cell" ? &cell : word == "area" ? &area
+                            : word == "step" ? &step : &deckSteps;
+            ok = s.Words(2, 2) && s.Float(1, target);
+            if (ok && word == "cell" && !(cell > 0.0f))
+                ok = s.Fail("the cell edge must be positive");
+        } else if (word == "legend") {
+            ok = s.Words(3, 7);
+            if (ok && s.words[1].size() != 1)
+                ok = s.Fail("'%s' is not one character", s.words[1].c_str());
+            yLegend entry;
+            size_t at = 2;
+            for (int layer = 0; ok && layer < 2 && at < s.words.size(); layer++) {
+                if (layer == 1) {
+                    if (s.words[at] != "over") {
+                        ok = s.Fail("'%s' is not 'over'", s.words[at].c_str());
+                        break;
+                    }
+                    if (++at >= s.words.size()) {
+                        ok = s.Fail("'over' without a segment");
+                        break;
+                    }
+                }
+                ok = Resolve(&s, file, at++, "obj_seg", &entry.segment[layer]);
+                long turn = 0;
+                if (ok && at < s.words.size() && s.words[at] != "over") {
+                    ok = s.Int(at++, 0, 3, &turn);
+                }
+                entry.turn[layer] = int(turn);
+            }
+            if (ok && at < s.words.size())
+                ok = s.Fail("too many words");
+            if (ok && legend.count(s.words[1][0]))
+                ok = s.Fail("'%c' is in the legend twice", s.words[1][0]);
+            if (!ok) {
+                for (yObjSegment*& seg : entry.segment)
+                    DropResRef(&seg);
+            } else {
+                legend[s.words[1][0]] = entry;
+            }
+        } else if (word == "map" || word == "heights") {
+            long size = n;
+            if (word == "map")
+                ok = s.Words(2, 2) && s.Int(1, 1, kMaxGridSize, &size);
+            else
+                ok = s.Words(1, 1) && (n > 0 || s.Fail("heights before the map"));
+            std::vector<std::string>& lines = word == "map" ? rows : heights;
+            int count = word == "map" ? int(size) : n + 1;
+            n = int(size);
+            for (int r = 0; ok && r < count; r++) {
+                if (!s.NextLine()) {
+                    ok = s.failed ? false : s.Fail("the %s ends after %d lines", word.c_str(), r);
+                    break;
+                }
+                if (s.words.size() != 1 || int(s.words[0].size()) != count) {
+                    ok = s.Fail("a %s line must be %d characters", word.c_str(), count);
+                    break;
+                }
+                lines.push_back(s.words[0]);
+            }
+        } else {
+            ok = s.Fail("unknown line '%s'", word.c_str());
+        }
+        if (!ok) {
+            releaseLegend();
+            return false;
+        }
+    }
+    if (s.failed || rows.empty() || heights.empty()) {
+        releaseLegend();
+        return s.failed ? false : s.Fail("a level map needs a map and heights");
+    }
+
+    bool twoLayers = false;
+    for (const auto& entry : legend)
+        twoLayers |= entry.second.segment[1] != nullptr;
+    auto* grid = new (std::nothrow) yObjArrayOfSeg;
+    if (!grid || !grid->Init(file->GetFile(), name.c_str(), n, twoLayers ? 2 : 1)) {
+        if (!grid)
+            OutOfMemory();
+        delete grid;
+        releaseLegend();
+        return false;
+    }
+    grid->cellSize = cell;
+    grid->areaFactor = area;
+    bool ok = true;
+    for (int j = 0; ok && j <= n; j++) {
+        for (int i = 0; ok && i <= n; i++) {
+            int digit = HeightDigit(heights[n - j][i]);
+            if (digit < 0) {
+                ok = s.Fail("'%c' is no height digit (vertex %d %d)", heights[n - j][i], i, j);
+                break;
+            }
+            grid->Entry(i, j, 0).height = float(digit) * step;
+            if (i == n || j == n)
+                continue;
+            char c = rows[n - 1 - j][i];
+            auto found = legend.find(c);
+            if (found == legend.end()) {
+                ok = s.Fail("'%c' of cell %d %d is not in the legend", c, i, j);
+                break;
+            }
+            for (int k = 0; k < (twoLayers ? 2 : 1); k++) {
+                if (!found->second.segment[k])
+                    continue;
+                grid->SetSegment(i, j, k, found->second.segment[k]);
+                grid->Entry(i, j, k).flags = uint8_t(found->second.turn[k]);
+            }
+        }
+    }
+    releaseLegend();
+    if (!ok) {
+        grid->Unlink();
+        delete grid;
+        return false;
+    }
+    if (twoLayers) {
+        // The second layer's surfaces lie level at deck height.
+        for (int i = 0; i < n; i++) {
+            for (int j = 0; j < n; j++) {
+                if (!grid->Entry(i, j, 1).segment)
+                    continue;
+                for (int di = 0; di <= 1; di++) {
+                    for (int dj = 0; dj <= 1; dj++)
+                        grid->Entry(i + di, j + dj, 1).height = deckSteps * step;
+                }
+            }
+        }
+    }
+    grid->UpdateAllFloors();
+    return true;
+}
+
+}  // namespace
+
+bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                      bool keep)
+{
+    int r, g, b;
+    float grip, roll;
+    if (!s->Words(first + 5, first + 7) || !s->Rgb(first, &r, &g, &b) ||
+        !s->Float(first + 3, &grip) || !s->Float(first + 4, &roll))
+        return false;
+    bool unlit = false, noCollision = false;
+    for (size_t i = first + 5; i < s->words.size(); i++) {
+        if (s->words[i] == "unlit")
+            unlit = true;
+        else if (s->words[i] == "nocollision")
+            noCollision = true;
+        else
+            return s->Fail("'%s' is neither 'unlit' nor 'nocollision'", s->words[i].c_str());
+    }
+    auto* res = new (std::nothrow) yResTexture;
+    if (res) {
+        yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
+        res->color = file->GetManager()->graphics->ColorToPixel(&c);
+        res->grip = grip;
+        res->rollingResistance = roll;
+        res->unlit = unlit;
+        res->noCollision = noCollision;
+    }
+    return file->Add(res, name.c_str(), keep);
+}
+
+bool ParseSegTex(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                 bool keep)
+{
+    float cell;
+    if (!s->Words(first + 3, first + 4) || !s->Float(first + 2, &cell))
+        return false;
+    if (!(cell > 0.0f))
+        return s->Fail("the cell edge of %s must be positive", name.c_str());
+    auto* seg = new (std::nothrow) yObjSegTex;
+    if (!file->Add(seg, name.c_str(), keep))
+        return false;
+    seg->cellSize = cell;
+    seg->mapping[3] = 64.0f;  // one 64-texel repeat per cell when textured
+    seg->UpdateGradient();
+    // A segment left without its references would not load: take it out.
+    if (!Resolve(s, file, first, "segattribute", &seg->attribute) ||
+        !Resolve(s, file, first + 1, "texture", &seg->material) ||
+        (s->words.size() > first + 3 &&
+         !Resolve(s, file, first + 3, "obj_seg", &seg->replacement))) {
+        seg->Unlink();
+        delete seg;
+        return false;
+    }
+    return true;
+}
+
+bool ParseGrid(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool)
+{
+    if (!s->Words(first + 1, first + 1))
+        return false;
+    std::string folder = s->path.substr(0, s->path.find_last_of('/') + 1);
+    const std::string& map = s->words[first];
+    if (map.find('/') != std::string::npos || map.empty() || map[0] == '.')
+        return s->Fail("'%s' must be a file beside %s", map.c_str(), s->path.c_str());
+    if (!ReadLevelMap(folder + map, file, name)) {
+        // The map's own line is in the text already; say where it was named.
+        std::string inner = GetError() ? GetError() : "unreported error\n";
+        return s->Fail("%s", inner.substr(0, inner.size() - 1).c_str());
+    }
+    return true;
+}
+
+std::string SegTexText(yRes* res)
+{
+    auto* s = static_cast<yObjSegTex*>(res);
+    return Format("cell %g attribute %s material %s objects %d%s%s", double(s->cellSize),
+                  s->attribute ? s->attribute->name : "-", s->material ? s->material->name : "-",
+                  s->objectCount, s->replacement ? " replacement " : "",
+                  s->replacement ? s->replacement->name : "");
+}
+
+std::string GridText(yRes* res)
+{
+    auto* g = static_cast<yObjArrayOfSeg*>(res);
+    int used = 0;
+    for (int i = 0; i < g->size; i++) {
+        for (int j = 0; j < g->size; j++) {
+            for (int k = 0; k < g->layers; k++)
+                used += g->Entry(i, j, k).segment != nullptr;
+        }
+    }
+    return Format("%d x %d cells of %g, %d layers, %d segments placed, area %g", g->size, g->size,
+                  double(g->cellSize), g->layers, used, double(g->areaFactor));
+}

@@ -1,0 +1,33 @@
+// The data builder's text forms of the level types: flat materials,
+// textured segments and level grids read from a level map.
+//
+// Record lines (in a records source such as levels.txt):
+//   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision]
+//   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>]
+//   obj_arrayofseg <name> <level map file, beside the source>
+//
+// A level map file: header lines, then the two character grids.
+//   cell <edge, cm>      area <factor>      step <cm per height digit>
+//   deck <height digit of the second layer's surfaces>
+//   legend <char> <segment> [<turn 0-3>] [over <segment> [<turn>]]
+//   map <N>      N lines of N characters, the top line the highest j
+//   heights      N + 1 lines of N + 1 digits 0-9 or a-z (10-35), vertices
+// A legend with "over" puts its second segment on layer 1 at deck height
+// (a bridge); the grid then has two layers. Floors follow the segments.
+#pragma once
+
+#include <string>
+
+class yRes;
+class VRNDataFile;
+class VRNDataSource;
+
+bool ParseFlatTexture(VRNDataSource* source, size_t first, VRNDataFile* file,
+                      const std::string& name, bool keep);
+bool ParseSegTex(VRNDataSource* source, size_t first, VRNDataFile* file, const std::string& name,
+                 bool keep);
+bool ParseGrid(VRNDataSource* source, size_t first, VRNDataFile* file, const std::string& name,
+               bool keep);
+
+std::string SegTexText(yRes* res);
+std::string GridText(yRes* res);

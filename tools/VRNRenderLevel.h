@@ -1,0 +1,30 @@
+// Pictures of a level file without the game: a view of its grid from a given
+// camera, or its top-down map, into a 16-bit bitmap.
+#pragma once
+
+#include <cstdint>
+
+#include "engine3d/yVector.h"
+
+class yBitmap;
+class yGraphics16;
+class yObjArrayOfSeg;
+class yResManager;
+
+struct VRNLevelView {
+    yVector3 eye;
+    yVector3 target;
+    // As the game's view-distance option, in metres: the detail and texture
+    // distances and the footprint follow it.
+    float visibility = 400.0f;
+    uint32_t background = 0;  // driver pixel behind the ground
+};
+
+// The level's grid: "oas", else the first grid of the manager. Null with an
+// error text when there is none; no reference is taken.
+yObjArrayOfSeg* FindLevelGrid(yResManager* manager);
+
+// Draws the grid into the bitmap as the player's 3D view would (the level's
+// sun and view cosines when it has them); false with the error text.
+bool RenderLevelView(yResManager* manager, yObjArrayOfSeg* grid, const VRNLevelView& view,
+                     yBitmap* bitmap);
