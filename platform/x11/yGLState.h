@@ -1,0 +1,46 @@
+// The GL state cache of the OpenGL driver: every state the driver changes
+// goes through it, so that redundant GL calls are skipped. Main thread only;
+// SetupGLState fills it after a context has been made current.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/x11/yGLLib.h"
+
+struct yGLStateCache {
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int maxTextureSize = 0;  // as GL reported it (0: none)
+  int textureLimit = 0;    // the largest texture side the cache uses
+  GLenum drawBuffer = 0;
+  GLenum readBuffer = 0;
+  int scissor[4] = {};     // x, y, width, height in GL window coordinates
+  uint32_t colorPixel = 0;  // RGB565
+  uint8_t colorAlpha = 255;
+  bool blending = false;
+  bool texturing = false;
+  GLuint boundTexture = 0;
+  bool boundValid = false;
+};
+
+extern yGLStateCache glState;
+
+// The fixed GL state of the driver: orthographic y-down projection where
+// pixel (x, y) is the square [x, x+1) x [y, y+1), no depth, scissor on.
+void SetupGLState(int width, int height, bool doubleBuffer);
+
+void GLSetDrawBuffer(GLenum buffer);
+void GLSetReadBuffer(GLenum buffer);
+// Called whenever the box differs from the cached one.
+void GLSetScissor(int x, int y, int width, int height);
+void GLSetColor(uint32_t pixel, uint8_t alpha);
+void GLSetBlending(bool on);
+void GLSetTexturing(bool on);
+void GLBindTexture(GLuint name);
+// A deleted texture must not stay in the cache as bound.
+void GLForgetTexture(GLuint name);
+
+// RGB565 channels widened to bytes (rounded).
+inline uint8_t GLRed8(uint32_t p) { return uint8_t((((p >> 11) & 31) * 255 + 15) / 31); }
+inline uint8_t GLGreen8(uint32_t p) { return uint8_t((((p >> 5) & 63) * 255 + 31) / 63); }
+inline uint8_t GLBlue8(uint32_t p) { return uint8_t(((p & 31) * 255 + 15) / 31); }
