@@ -406,6 +406,7 @@ TEST_F(FlatPolyTests, GroundSkippedFromBelowObjectsStillDrawn)
     yCamera camera;
     camera.memoryStack = &stack;
     camera.target = &region;
+    camera.driver = &driver;  // what Render sets
     camera.centreX = 80.0f;
     camera.centreY = 60.0f;
     std::vector<yVector3> drawn;
