@@ -307,6 +307,17 @@ void yInput::ReadCodedString(char* buf, uint32_t bufSize)
         buf[stored++] = static_cast<char>(plain);
     }
     buf[stored] = 0;
+    // A text that fills the buffer exactly still has its terminator next:
+    // take it, so that the next field starts where it should. A longer text
+    // stays cut, its rest unread.
+    if (stored == bufSize - 1) {
+        if (left == 0)
+            Refill();
+        if (left > 0 && DecodeStringByte(*current) == 0) {
+            current++;
+            left--;
+        }
+    }
 }
 
 // --- yOutput

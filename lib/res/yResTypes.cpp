@@ -21,23 +21,6 @@ yRes* Make()
     return new (std::nothrow) T;
 }
 
-// A coded string into a buffer of size; when the text fills the buffer, its
-// terminator (if that is the next byte) is taken too, so a text of the full
-// length reads whole and the next record starts where it should. A longer
-// text stays cut, and its rest is read as what follows.
-void ReadFieldString(yInput* in, char* buf, uint32_t size)
-{
-    in->ReadCodedString(buf, size);
-    if (!in->ok || strlen(buf) < size - 1)
-        return;
-    int c = in->ReadByteNoEof();
-    if (c >= 0 && DecodeStringByte(static_cast<uint8_t>(c)) != 0) {
-        // Not the terminator: give the byte back (it is still in the buffer).
-        in->current--;
-        in->left++;
-    }
-}
-
 void WriteByte(yOutput* out, uint8_t value)
 {
     out->Write(&value, 1);
@@ -102,7 +85,7 @@ bool yResString::Read(yResFile* owner, yInput* in)
 {
     if (!yRes::Read(owner, in))
         return false;
-    ReadFieldString(in, text, kMaxResString + 1);
+    in->ReadCodedString(text, kMaxResString + 1);
     if (!in->ok) {
         Unlink();
         return false;
@@ -154,7 +137,7 @@ bool yResPointer::Read(yResFile* owner, yInput* in)
     bool hasTarget = in->ReadBool();
     if (in->ok && hasTarget) {
         char targetName[kMaxResName + 1];
-        ReadFieldString(in, targetName, sizeof targetName);
+        in->ReadCodedString(targetName, sizeof targetName);
         if (in->ok && !owner->manager->GetRes(&target, targetName, "")) {
             target = nullptr;
             Unlink();

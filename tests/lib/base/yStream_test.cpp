@@ -149,6 +149,31 @@ TEST(yStream, CodedStringCutLeavesTheRestInTheStream)
     EXPECT_TRUE(in.ok);
 }
 
+TEST(yStream, CodedStringThatFillsTheBufferTakesItsTerminator)
+{
+    // A name of the full length must not leave its terminator for the next
+    // field, also when the terminator lies behind a refill of the buffer.
+    MemOutput out;
+    out.WriteCodedString("abc");
+    out.WriteBool(true);
+    out.Flush();
+    for (uint32_t bufferSize : {1u, 2u, 3u, 4u, 64u}) {
+        MemInput in(out.data, bufferSize);
+        char buf[4];
+        in.ReadCodedString(buf, sizeof buf);
+        EXPECT_STREQ(buf, "abc");
+        EXPECT_EQ(in.ReadByte(), 1) << bufferSize;
+        EXPECT_TRUE(in.ok);
+    }
+    // At the very end of the data the string just ends, with no error.
+    MemInput in({CodeStringByte('a'), CodeStringByte('b'), CodeStringByte('c')});
+    char buf[4];
+    ClearError();
+    in.ReadCodedString(buf, sizeof buf);
+    EXPECT_TRUE(in.ok);
+    EXPECT_EQ(Err(), "");
+}
+
 TEST(yStream, EndOfFileIsRaisedOnceAndValuesAreDefined)
 {
     MemInput in({0x7f});
