@@ -1,5 +1,7 @@
 #include "tools/VRNDataTypes.h"
 
+#include "tools/VRNDataObjects.h"
+
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdint>
@@ -268,7 +270,8 @@ const VRNDataType* FindDataType(const char* type)
         if (strcmp(t.type, type) == 0)
             return &t;
     }
-    return nullptr;
+    // The scene object types keep their rows beside their writers.
+    return FindObjectDataType(type);
 }
 
 std::string DumpRecord(yRes* res)
