@@ -106,22 +106,24 @@ struct yLevel {
         stack.Done();
     }
 
-    // Step n of a drive round the loop road (cells 10..54), 2.5 m over the
-    // road, looking 40 m ahead and a little down, as a chase view would.
+    // Step n of a drive round the loop road (cells 10 and 54 across, 12 and
+    // 50 up), 2.5 m over the road, looking 40 m ahead and a little down, as
+    // a chase view would.
     void Place(yCamera* camera, int n) const
     {
-        const float lo = 10.5f * 1000.0f, hi = 54.5f * 1000.0f, side = hi - lo;
-        float s = float(n % kPathSteps) / float(kPathSteps) * 4.0f * side;
+        const float x0 = 10500.0f, x1 = 54500.0f, y0 = 12500.0f, y1 = 50500.0f;
+        const float w = x1 - x0, h = y1 - y0, loop = 2.0f * (w + h);
         auto at = [&](float d) -> yVector3 {
-            d = std::fmod(d, 4.0f * side);
-            if (d < side)
-                return {lo + d, lo, 850.0f};
-            if (d < 2.0f * side)
-                return {hi, lo + d - side, 850.0f};
-            if (d < 3.0f * side)
-                return {hi - (d - 2.0f * side), hi, 850.0f};
-            return {lo, hi - (d - 3.0f * side), 850.0f};
+            d = std::fmod(d, loop);
+            if (d < w)
+                return {x0 + d, y0, 850.0f};
+            if (d < w + h)
+                return {x1, y0 + d - w, 850.0f};
+            if (d < 2.0f * w + h)
+                return {x1 - (d - w - h), y1, 850.0f};
+            return {x0, y1 - (d - 2.0f * w - h), 850.0f};
         };
+        float s = float(n % kPathSteps) / float(kPathSteps) * loop;
         camera->position = at(s);
         yVector3 ahead = at(s + 4000.0f);
         ahead.z = 300.0f;
@@ -159,17 +161,20 @@ void BM_GridFrames(benchmark::State& state)
     yCamera camera;
     // One drive round the loop counting pixels and polygons, untimed.
     level.Setup(&camera, &level.counting, visibility);
-    level.counting.pixels = 0;
+    uint64_t drawn = 0;
     camera.polygonCount = 0;
     for (int n = 0; n < kPathSteps; n++) {
         level.counting.Clear(kSky);
+        level.counting.pixels = 0;
         level.Place(&camera, n);
         if (camera.Render() != 1) {
             state.SkipWithError(GetError());
             return;
         }
+        drawn += level.counting.pixels;
     }
-    double pixels = double(level.counting.pixels) / kPathSteps;
+    // Pixels the grid wrote, the clear left out (overdraw counts).
+    double pixels = double(drawn) / kPathSteps;
     double polygons = double(camera.polygonCount) / kPathSteps;
 
     level.Setup(&camera, level.region, visibility);
