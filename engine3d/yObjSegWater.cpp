@@ -46,8 +46,9 @@ void yObjSegWater::CutTriangle(const yVector3* g, const yVector3* w, const float
         yVector3 xW = g[a] + (g[b] - g[a]) * fW, xS = g[a] + (g[b] - g[a]) * fS;
         if (ha <= W)
             water->Add(w[a]);
+        // The water's own crossing lies in the water plane exactly.
         if (crossW)
-            water->Add(xW);
+            water->Add(w[a] + (w[b] - w[a]) * fW);
         if (!faces)
             continue;
         if (!above) {
