@@ -1,7 +1,9 @@
 // The OpenGL driver on Mesa's software OpenGL under Xvfb: pictures against
 // the X11 software driver, the texture cache, GraphicsOn's failures, the
 // poll hook's fatal GL errors and repeated driver cycles.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -300,8 +302,44 @@ void CountGLCalls()
 
 void NoHook() {}
 
+// Mesa keeps a little memory for every load of its libraries that it never
+// frees; the leak checker reports it once the driver's dlclose has unloaded
+// them. Under the sanitizer the loaded modules stay mapped, so that this
+// memory stays reachable and every report left is the program's own. The
+// optimised build unloads and reloads Mesa for real.
+void KeepModulesMapped()
+{
+#ifdef __SANITIZE_ADDRESS__
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && info->dlpi_name[0])
+          if (void* h = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(h);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+
 class GLDriver : public yX11ServerSuite<1024, 768, 24> {
  protected:
+  void SetUp() override
+  {
+    yX11ServerSuite::SetUp();
+#ifdef __SANITIZE_ADDRESS__
+    // Once per process, before a test loads and unloads Mesa on its own.
+    static bool mapped = false;
+    if (!mapped) {
+      yGraphics16GL once;
+      yRegion* screen = nullptr;
+      ASSERT_TRUE(once.Init("t", nullptr));
+      ASSERT_TRUE(once.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1)) << GetError();
+      KeepModulesMapped();
+      once.Done();
+      mapped = true;
+    }
+#endif
+  }
   void TearDown() override
   {
     pictures.Free();
@@ -652,6 +690,7 @@ void InjectErrorAndPump(const char* server, bool suppressBox)
   if (!gfx.Init("varnelo-test", nullptr) ||
       !gfx.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1))
     _exit(3);
+  KeepModulesMapped();
   screen->Clear(0xFFFF);
   yGL::glEnable(0xFFFF);  // GL_INVALID_ENUM
   // A display that cannot be opened leaves the box out.
