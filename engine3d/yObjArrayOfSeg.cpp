@@ -265,13 +265,13 @@ bool yObjArrayOfSeg::Write(yOutput* out)
     out->WriteWordLE(uint16_t(size));
     out->WriteWordLE(uint16_t(layers));
     size_t perRow = (size_t(size) + 1) * size_t(layers);
-    for (int i = 0; i <= size; i++) {
+    for (int i = 0; rows && i <= size; i++) {
         for (size_t e = 0; e < perRow; e++) {
             if (rows[i][e].segment)
                 rows[i][e].segment->firstUseI = -1;
         }
     }
-    for (int i = 0; i <= size && out->ok; i++) {
+    for (int i = 0; rows && i <= size && out->ok; i++) {
         for (int j = 0; j <= size; j++) {
             for (int k = 0; k < layers; k++) {
                 const ySegLayer& entry = Entry(i, j, k);
@@ -668,13 +668,15 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
     yStackFrame frame(camera->memoryStack, uint64_t(i1 - i0 + 3) * sizeof(ySpan));
     if (!frame)
         return 0;
-    ySpan* spans = frame.As<ySpan>() - (i0 - 1);
-    for (int col = i0 - 1; col <= i1 + 1; col++)
-        spans[col] = {n + 1, -2};
+    // Column c uses entry c - (i0 - 1).
+    ySpan* spans = frame.As<ySpan>();
+    for (int e = 0; e < i1 - i0 + 3; e++)
+        spans[e] = {n + 1, -2};
     auto grow_span = [&](int col, float y) {
         int v = FloorClamp(y, -1, n);
-        spans[col].low = std::min(spans[col].low, v);
-        spans[col].high = std::max(spans[col].high, v);
+        ySpan& span = spans[col - (i0 - 1)];
+        span.low = std::min(span.low, v);
+        span.high = std::max(span.high, v);
     };
     for (int p = 0, q = count - 1; p < count; q = p, p++) {
         yVector2 a = hull[q], b = hull[p];
@@ -702,7 +704,8 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
         }
     }
     return WalkTowards(i0, i1, ci, [&](int i) {
-        int lo = std::max(spans[i].low, 0), hi = std::min(spans[i].high, n - 1);
+        const ySpan& span = spans[i - (i0 - 1)];
+        int lo = std::max(span.low, 0), hi = std::min(span.high, n - 1);
         return WalkTowards(lo, hi, cj, [&](int j) { return DrawCell(camera, T, i, j, camZ); });
     });
 }

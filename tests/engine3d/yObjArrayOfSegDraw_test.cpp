@@ -242,4 +242,39 @@ TEST_F(GridDraw, CarsOutsideTheFootprintAreNotDrawn)
     EXPECT_EQ(g->dynCellJ[0], 10);
 }
 
+TEST_F(GridDraw, ExtremeViewsKeepTheFootprintInsideTheGrid)
+{
+    yObjArrayOfSeg* g = Numbered(20, 1);
+    // The span table is sized for the grid's columns only: a footprint of a
+    // million cells needs no more than a small stack.
+    yMemoryStack small;
+    ASSERT_TRUE(small.Create(256));
+    camera.memoryStack = &small;
+    LookDown(1050, 1050, 500);
+    camera.visibleArea = 1e6f;
+    ASSERT_EQ(camera.Render(), 1) << GetError();
+    EXPECT_EQ(calls.size(), 400u);
+
+    // Far away and looking at the grid: coordinates far beyond any integer.
+    calls.clear();
+    camera.position = {-1e12f, 1000, 1e6f};
+    camera.viewDirection = {1, 0, 0};
+    camera.up = {0, 0, 1};
+    camera.visibleArea = 1e30f;
+    ASSERT_EQ(camera.Render(), 1) << GetError();
+    EXPECT_LE(calls.size(), 400u);
+
+    // A view without width on the ground: the wanted area around the eye.
+    calls.clear();
+    region.SetClip(32, 0, 32, 48);
+    LookDown(1050, 1050, 500);
+    camera.visibleArea = 9.0f;
+    ASSERT_EQ(camera.Render(), 1) << GetError();
+    EXPECT_GE(calls.size(), 1u);
+    EXPECT_LE(calls.size(), 16u);
+    EXPECT_EQ(calls.back().id, 1010);
+    small.Done();
+    (void)g;
+}
+
 }  // namespace
