@@ -22,46 +22,41 @@ uint32_t CodedKeyFromName(const char* baseName)
 
 namespace {
 
-inline uint8_t Scramble(uint32_t method, uint32_t* key, uint8_t b)
+// Advances the key state by the method's step and gives the byte that the
+// data byte is combined with.
+inline uint8_t KeyStep(uint32_t method, uint32_t* key)
 {
     uint32_t k = *key;
+    uint8_t mask;
     switch (method) {
     case 0:
         k = k * 1664525u + 1013904223u;
-        b ^= static_cast<uint8_t>(k >> 24);
+        mask = static_cast<uint8_t>(k >> 24);
         break;
     case 1:
         k = (k + 0x3c6ef35fu) ^ 0x5au;
-        b ^= (k & 0x100u) ? 0xb7 : 0x4d;
+        mask = (k & 0x100u) ? 0xb7 : 0x4d;
         break;
     default:
         k = (k + 0x9e3779b9u) ^ (k >> 11);
-        b = static_cast<uint8_t>(b - static_cast<uint8_t>(k >> ((k & 3u) * 8)));
+        mask = static_cast<uint8_t>(k >> ((k & 3u) * 8));
         break;
     }
     *key = k;
-    return b;
+    return mask;
+}
+
+// Methods 0 and 1 combine by exclusive or, the third subtracts when writing.
+inline uint8_t Scramble(uint32_t method, uint32_t* key, uint8_t b)
+{
+    uint8_t mask = KeyStep(method, key);
+    return method < 2 ? static_cast<uint8_t>(b ^ mask) : static_cast<uint8_t>(b - mask);
 }
 
 inline uint8_t Unscramble(uint32_t method, uint32_t* key, uint8_t b)
 {
-    uint32_t k = *key;
-    switch (method) {
-    case 0:
-        k = k * 1664525u + 1013904223u;
-        b ^= static_cast<uint8_t>(k >> 24);
-        break;
-    case 1:
-        k = (k + 0x3c6ef35fu) ^ 0x5au;
-        b ^= (k & 0x100u) ? 0xb7 : 0x4d;
-        break;
-    default:
-        k = (k + 0x9e3779b9u) ^ (k >> 11);
-        b = static_cast<uint8_t>(b + static_cast<uint8_t>(k >> ((k & 3u) * 8)));
-        break;
-    }
-    *key = k;
-    return b;
+    uint8_t mask = KeyStep(method, key);
+    return method < 2 ? static_cast<uint8_t>(b ^ mask) : static_cast<uint8_t>(b + mask);
 }
 
 // One loop per method, so the switch stays out of the byte loop.
@@ -86,6 +81,24 @@ inline uint32_t MethodOf(int method)
     return method == 0 || method == 1 ? static_cast<uint32_t>(method) : 2u;
 }
 
+// The file stream a coded stream makes for itself when it is given none;
+// null with the error text of the allocation or of begin.
+template <class File>
+File* NewInnerFile(bool (File::*begin)(const char*, uint32_t), const char* name,
+                   uint32_t bufferSize)
+{
+    File* file = new (std::nothrow) File;
+    if (!file) {
+        OutOfMemory();
+        return nullptr;
+    }
+    if (!(file->*begin)(name, bufferSize)) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
 }  // namespace
 
 // --- output
@@ -102,24 +115,16 @@ bool yOutputCodedFile::Create(const char* fileName, uint32_t bufferSize, yOutput
     method = keyMethod;
     if (!PathToNative(name, sizeof name, fileName, false))
         return false;
-    if (!Init(static_cast<int32_t>(bufferSize > 0x7fffffffu ? 0x7fffffffu : bufferSize)))
+    if (!InitUnsigned(bufferSize))
         return false;
-    if (innerStream) {
-        inner = innerStream;
-        ownsInner = 0;
-    } else {
-        yOutputFile* file = new (std::nothrow) yOutputFile;
-        if (!file) {
-            OutOfMemory();
+    inner = innerStream;
+    ownsInner = 0;
+    if (!inner) {
+        inner = NewInnerFile(&yOutputFile::Create, name, innerBufferSize);
+        if (!inner) {
             yOutput::Done();
             return false;
         }
-        if (!file->Create(name, innerBufferSize)) {
-            delete file;
-            yOutput::Done();
-            return false;
-        }
-        inner = file;
         ownsInner = 1;
     }
     key = CodedKeyFromName(PathFileName(name));
@@ -183,22 +188,14 @@ bool yInputCodedFile::Open(const char* fileName, uint32_t bufferSize, yInput* in
         return false;
     if (!Init(bufferSize))
         return false;
-    if (innerStream) {
-        inner = innerStream;
-        ownsInner = 0;
-    } else {
-        yInputFile* file = new (std::nothrow) yInputFile;
-        if (!file) {
-            OutOfMemory();
+    inner = innerStream;
+    ownsInner = 0;
+    if (!inner) {
+        inner = NewInnerFile(&yInputFile::Open, name, innerBufferSize);
+        if (!inner) {
             yInput::Done();
             return false;
         }
-        if (!file->Open(name, innerBufferSize)) {
-            delete file;
-            yInput::Done();
-            return false;
-        }
-        inner = file;
         ownsInner = 1;
     }
     const char* base = PathFileName(name);
@@ -216,13 +213,7 @@ bool yInputCodedFile::Open(const char* fileName, uint32_t bufferSize, yInput* in
     if (!same || !ok) {
         if (ok && inner->ok)
             SetErrorF("can not read %s\n", name);
-        yInput::Done();
-        if (ownsInner) {
-            inner->Done();
-            delete inner;
-        }
-        inner = nullptr;
-        ownsInner = 0;
+        yInputCodedFile::Done();
         return false;
     }
     return true;
