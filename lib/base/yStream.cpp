@@ -223,53 +223,40 @@ bool yInput::ReadBool()
     return ReadByte() > 0;
 }
 
+namespace {
+
+// The next N bytes, straight from the buffer when it holds them.
+template <int N> inline void Take(yInput* in, uint8_t* b)
+{
+    if (in->left >= N) {
+        memcpy(b, in->current, N);
+        in->current += N;
+        in->left -= N;
+    } else {
+        in->ReadBlock(b, N);
+    }
+}
+
+}  // namespace
+
 uint16_t yInput::ReadWordLE()
 {
     uint8_t b[2];
-    if (left >= 2) {
-        b[0] = current[0];
-        b[1] = current[1];
-        current += 2;
-        left -= 2;
-    } else {
-        ReadBlock(b, 2);
-    }
+    Take<2>(this, b);
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
 uint16_t yInput::ReadWordBE()
 {
     uint8_t b[2];
-    if (left >= 2) {
-        b[0] = current[0];
-        b[1] = current[1];
-        current += 2;
-        left -= 2;
-    } else {
-        ReadBlock(b, 2);
-    }
+    Take<2>(this, b);
     return static_cast<uint16_t>((b[0] << 8) | b[1]);
 }
-
-namespace {
-
-inline void Take4(yInput* in, uint8_t* b)
-{
-    if (in->left >= 4) {
-        memcpy(b, in->current, 4);
-        in->current += 4;
-        in->left -= 4;
-    } else {
-        in->ReadBlock(b, 4);
-    }
-}
-
-}  // namespace
 
 uint32_t yInput::ReadLongLE()
 {
     uint8_t b[4];
-    Take4(this, b);
+    Take<4>(this, b);
     return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
@@ -277,7 +264,7 @@ uint32_t yInput::ReadLongLE()
 uint32_t yInput::ReadLongBE()
 {
     uint8_t b[4];
-    Take4(this, b);
+    Take<4>(this, b);
     return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
            (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
 }
@@ -576,7 +563,7 @@ bool yOutputFile::Create(const char* fileName, uint32_t bufferSize)
         SetErrorF("can not create %s (%s)\n", name, strerror(errno));
         return false;
     }
-    if (!Init(static_cast<int32_t>(bufferSize > 0x7fffffffu ? 0x7fffffffu : bufferSize))) {
+    if (!InitUnsigned(bufferSize)) {
         close(descriptor);
         descriptor = -1;
         return false;
@@ -588,7 +575,7 @@ bool yOutputFile::Attach(int fd, const char* fileName, uint32_t bufferSize)
 {
     descriptor = fd;
     if (!PathToNative(name, sizeof name, fileName, false) ||
-        !Init(static_cast<int32_t>(bufferSize > 0x7fffffffu ? 0x7fffffffu : bufferSize))) {
+        !InitUnsigned(bufferSize)) {
         close(descriptor);
         descriptor = -1;
         return false;

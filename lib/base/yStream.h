@@ -103,6 +103,12 @@ public:
     int32_t space = 0;
 
 protected:
+    // Init for the unsigned buffer sizes of the file streams' Create, held
+    // to the signed range.
+    bool InitUnsigned(uint32_t size)
+    {
+        return Init(size > 0x7fffffffu ? 0x7fffffff : static_cast<int32_t>(size));
+    }
     // Passes n bytes to WriteRaw while ok; a failure clears ok.
     void PassOn(const void* buf, uint32_t n);
 };
