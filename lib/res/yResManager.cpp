@@ -340,6 +340,41 @@ yResFile* FindFileByBase(yResManager* manager, const char* base)
     return nullptr;
 }
 
+// A new file entry with refcount 1; null with the error text.
+yResFile* NewResFile(yResManager* manager, const char* stem, int kind)
+{
+    yResFile* file = new (std::nothrow) yResFile;
+    if (!file) {
+        OutOfMemory();
+        return nullptr;
+    }
+    if (!file->Init(manager, stem, kind)) {
+        delete file;
+        return nullptr;
+    }
+    file->refcount = 1;
+    return file;
+}
+
+// The plain output stream over a descriptor of CreateTempFile; on failure
+// the descriptor is closed and the file removed.
+yOutputFile* AttachTempFile(int fd, const char* temp)
+{
+    yOutputFile* plain = new (std::nothrow) yOutputFile;
+    if (!plain) {
+        close(fd);
+        unlink(temp);
+        OutOfMemory();
+        return nullptr;
+    }
+    if (!plain->Attach(fd, temp, kSaveBuffer)) {
+        delete plain;
+        unlink(temp);
+        return nullptr;
+    }
+    return plain;
+}
+
 }  // namespace
 
 bool yResManager::CreateResFile(const char* filePath, yResFile** out)
@@ -356,16 +391,9 @@ bool yResManager::CreateResFile(const char* filePath, yResFile** out)
         SetErrorF("ResFile %s already loaded or created\n", filePath);
         return false;
     }
-    yResFile* file = new (std::nothrow) yResFile;
-    if (!file) {
-        OutOfMemory();
+    yResFile* file = NewResFile(this, stem, kind);
+    if (!file)
         return false;
-    }
-    if (!file->Init(this, stem, kind)) {
-        delete file;
-        return false;
-    }
-    file->refcount = 1;
     if (out)
         *out = file;
     return true;
@@ -412,16 +440,9 @@ bool yResManager::LoadResFile(const char* filePath, yResFile** out)
     strcpy(stem, native);
     if (!CheckFileName(stem, &kind))
         return false;
-    yResFile* file = new (std::nothrow) yResFile;
-    if (!file) {
-        OutOfMemory();
+    yResFile* file = NewResFile(this, stem, kind);
+    if (!file)
         return false;
-    }
-    if (!file->Init(this, stem, kind)) {
-        delete file;
-        return false;
-    }
-    file->refcount = 1;
 
     // The file's folder is the working directory for the whole load, so that
     // includes resolve from there; it is restored on every exit.
@@ -580,18 +601,9 @@ bool yResManager::SaveResFile(yResFile* file, int method)
     umask(mask);
     fchmod(fd, 0666 & ~mask);
 
-    yOutputFile* plain = new (std::nothrow) yOutputFile;
-    if (!plain) {
-        close(fd);
-        unlink(temp);
-        OutOfMemory();
+    yOutputFile* plain = AttachTempFile(fd, temp);
+    if (!plain)
         return false;
-    }
-    if (!plain->Attach(fd, temp, kSaveBuffer)) {
-        delete plain;
-        unlink(temp);
-        return false;
-    }
     yOutput* out = plain;
     if (file->kind == kResFileCoded) {
         yOutputCodedFile* coded = new (std::nothrow) yOutputCodedFile;
@@ -674,18 +686,9 @@ bool yResManager::DuplicateRes(yRes* res, const char* newName, yRes** out)
     }
     ReleaseResFile(probe);
 
-    yOutputFile* plain = new (std::nothrow) yOutputFile;
-    if (!plain) {
-        close(fd);
-        unlink(temp);
-        OutOfMemory();
+    yOutputFile* plain = AttachTempFile(fd, temp);
+    if (!plain)
         return false;
-    }
-    if (!plain->Attach(fd, temp, kSaveBuffer)) {
-        delete plain;
-        unlink(temp);
-        return false;
-    }
     plain->WriteBool(false);
     plain->WriteBool((res->flags & kResKeep) != 0);
     // The copy is written under its new name; the index is not consulted
