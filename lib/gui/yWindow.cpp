@@ -118,34 +118,32 @@ void yWindow::Reclip() {
     c->Reclip();
 }
 
+// In front of the children of its level.
 void yWindow::LinkChild(yWindow* child) {
   yWindow* c = firstChild;
   while (c && c->level <= child->level)
     c = c->next;
-  child->next = c;
-  child->prev = c ? c->prev : lastChild;
-  if (child->prev)
-    child->prev->next = child;
-  else
-    firstChild = child;
-  if (c)
-    c->prev = child;
-  else
-    lastChild = child;
+  LinkChildBefore(child, c);
 }
 
+// Behind the children of its level.
 void yWindow::LinkChildBehind(yWindow* child) {
   yWindow* c = firstChild;
   while (c && c->level < child->level)
     c = c->next;
-  child->next = c;
-  child->prev = c ? c->prev : lastChild;
+  LinkChildBefore(child, c);
+}
+
+// before null: at the end of the list.
+void yWindow::LinkChildBefore(yWindow* child, yWindow* before) {
+  child->next = before;
+  child->prev = before ? before->prev : lastChild;
   if (child->prev)
     child->prev->next = child;
   else
     firstChild = child;
-  if (c)
-    c->prev = child;
+  if (before)
+    before->prev = child;
   else
     lastChild = child;
 }

@@ -99,6 +99,7 @@ class yWindow {
   void Reclip();
   void LinkChild(yWindow* child);
   void LinkChildBehind(yWindow* child);
+  void LinkChildBefore(yWindow* child, yWindow* before);
   void UnlinkChild(yWindow* child);
   void MarkDirtyAncestors();
   void Withdraw();
