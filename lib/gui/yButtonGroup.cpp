@@ -33,6 +33,22 @@ bool MakeColumn(yDialog* dialog, B** buttons, int count, int marginX, int margin
   return true;
 }
 
+// The client size of a dialog around such a column, its buttons as wide as
+// the widest text; margins below 0 become the look's.
+template <class Measure>
+void ColumnClientSize(yToolsLook* look, const char** texts, int count, const Measure& textWidth,
+                      int buttonHeight, int* marginX, int* marginY, int* width, int* height) {
+  int buttonWidth = 0;
+  for (int i = 0; i < count; ++i)
+    buttonWidth = std::max(buttonWidth, textWidth(TextAt(texts, i)));
+  if (*marginX < 0)
+    *marginX = look->DialogMarginX();
+  if (*marginY < 0)
+    *marginY = look->DialogMarginY();
+  *width = buttonWidth + 2 * *marginX;
+  *height = count * buttonHeight + (count + 1) * *marginY;
+}
+
 }  // namespace
 
 yTextButtonGroup::yTextButtonGroup() : buttons(nullptr), count(0) {}
@@ -48,17 +64,13 @@ bool yTextButtonGroup::Create(yWindow* parentWindow, int x, int y, yToolsLook* t
     OutOfMemory();
     return false;
   }
-  int buttonWidth = 0;
-  for (int i = 0; i < count; ++i)
-    buttonWidth = std::max(buttonWidth, toolsLook->TextButtonWidth(TextAt(texts, i)));
   const int buttonHeight = toolsLook->TextButtonHeight();
-  if (marginX < 0)
-    marginX = toolsLook->DialogMarginX();
-  if (marginY < 0)
-    marginY = toolsLook->DialogMarginY();
-  if (!yDialog::Create(parentWindow, x, y, toolsLook, dialogStyle, titleText,
-                       buttonWidth + 2 * marginX, count * buttonHeight + (count + 1) * marginY,
-                       0, 0, createFlags, z, displayRegion)) {
+  int width, height;
+  auto textWidth = [&](const char* text) { return toolsLook->TextButtonWidth(text); };
+  ColumnClientSize(toolsLook, texts, count, textWidth, buttonHeight, &marginX, &marginY, &width,
+                   &height);
+  if (!yDialog::Create(parentWindow, x, y, toolsLook, dialogStyle, titleText, width, height, 0,
+                       0, createFlags, z, displayRegion)) {
     delete[] buttons;
     buttons = nullptr;
     count = 0;
@@ -115,17 +127,13 @@ bool yRadioButtonGroup::Create(yWindow* parentWindow, int x, int y, yToolsLook* 
     OutOfMemory();
     return false;
   }
-  int buttonWidth = 0;
-  for (int i = 0; i < count; ++i)
-    buttonWidth = std::max(buttonWidth, toolsLook->RadioButtonWidth(TextAt(texts, i)));
   const int buttonHeight = toolsLook->RadioButtonHeight();
-  if (marginX < 0)
-    marginX = toolsLook->DialogMarginX();
-  if (marginY < 0)
-    marginY = toolsLook->DialogMarginY();
-  if (!yDialog::Create(parentWindow, x, y, toolsLook, dialogStyle, titleText,
-                       buttonWidth + 2 * marginX, count * buttonHeight + (count + 1) * marginY,
-                       0, 0, createFlags, z, displayRegion)) {
+  int width, height;
+  auto textWidth = [&](const char* text) { return toolsLook->RadioButtonWidth(text); };
+  ColumnClientSize(toolsLook, texts, count, textWidth, buttonHeight, &marginX, &marginY, &width,
+                   &height);
+  if (!yDialog::Create(parentWindow, x, y, toolsLook, dialogStyle, titleText, width, height, 0,
+                       0, createFlags, z, displayRegion)) {
     delete[] buttons;
     buttons = nullptr;
     count = 0;
