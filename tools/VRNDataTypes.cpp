@@ -1,6 +1,7 @@
 #include "tools/VRNDataTypes.h"
 
 #include "tools/VRNDataObjects.h"
+#include "tools/VRNDataSegments.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -271,6 +272,8 @@ const VRNDataType* FindDataType(const char* type)
             return &t;
     }
     // The scene object types keep their rows beside their writers.
+    if (const VRNDataType* row = FindSegmentDataType(type))
+        return row;
     return FindObjectDataType(type);
 }
 
