@@ -39,8 +39,8 @@ struct Frame {
       if (!gfx->CreateBitmap(&textures[i], 64, 64)) return false;
       for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-          textures[i]->SetPixel(x, y, uint32_t(((x * (i + 1)) & 31) << 11 | ((y * 3 + i * 9) & 63) << 5 |
-                                               ((x ^ y) & 31)));
+          textures[i]->SetPixel(x, y, uint32_t(((x * (i + 1)) & 31) << 11 |
+                                               ((y * 3 + i * 9) & 63) << 5 | ((x ^ y) & 31)));
     }
     return true;
   }
@@ -114,7 +114,9 @@ void TexturedFrame(benchmark::State& state)
 void SoftwareFrame(benchmark::State& state) { TexturedFrame<yGraphics16LX>(state); }
 void OpenGLFrame(benchmark::State& state) { TexturedFrame<yGraphics16GL>(state); }
 
-BENCHMARK(SoftwareFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OpenGLFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SoftwareFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OpenGLFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -39,7 +39,8 @@
   ROW(void, glTexCoord2f, (GLfloat, GLfloat)) \
   ROW(void, glTexCoord4f, (GLfloat, GLfloat, GLfloat, GLfloat)) \
   ROW(void, glTexEnvi, (GLenum, GLenum, GLint)) \
-  ROW(void, glTexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*)) \
+  ROW(void, glTexImage2D, \
+      (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*)) \
   ROW(void, glTexParameteri, (GLenum, GLenum, GLint)) \
   ROW(void, glVertex2f, (GLfloat, GLfloat)) \
   ROW(void, glViewport, (GLint, GLint, GLsizei, GLsizei))

@@ -369,8 +369,11 @@ void yRegion16GLSc::StretchRegion(int x, int y, int w, int h, yRegion* source, i
   if (i0 >= i1 || j0 >= j1) return;
   // GL copies upwards from the raster position: the sub-rectangle's bottom left.
   const double rx = tx + double(i0) * zx, ry = ty + double(j1) * zy;
-  const int marginX = rx < 0.0 ? int(std::ceil(-rx)) + 1 : rx > width ? int(std::ceil(rx - width)) + 1 : 0;
-  const int marginY = ry < 0.0 ? int(std::ceil(-ry)) + 1 : ry > height ? int(std::ceil(ry - height)) + 1 : 0;
+  // A raster position off the window would be dropped: widen the view.
+  auto margin = [](double v, int size) {
+    return v < 0.0 ? int(std::ceil(-v)) + 1 : v > size ? int(std::ceil(v - size)) + 1 : 0;
+  };
+  const int marginX = margin(rx, width), marginY = margin(ry, height);
   if (marginX > 4096 || marginY > 4096) {  // beyond any viewport; rare enough for software
     yRegion::StretchRegion(x, y, w, h, source, sx, sy, sw, sh);
     return;

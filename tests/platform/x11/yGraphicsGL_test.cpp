@@ -1,6 +1,8 @@
 // The OpenGL driver on Mesa's software OpenGL under Xvfb: pictures against
 // the X11 software driver, the texture cache, GraphicsOn's failures, the
-// poll hook's fatal GL errors and repeated driver cycles.
+// poll hook's fatal GL errors and repeated driver cycles. With
+// VARNELO_GL_SCREENSHOTS=<folder> the compared pictures and the GL window
+// are written there as PNG files for a person to look at.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
@@ -394,6 +396,7 @@ TEST_F(GLDriver, SpansRectanglesAndBitmapsEqualTheSoftwareDriver)
   ExactScene(screen, pictures);
   std::string first;
   const std::vector<uint16_t> got = Shown();
+  SavePicture(want, "software-exact");
   EXPECT_EQ(0, CountDifferences(got, want, &first)) << first;
   // Reads through the region see the same picture.
   EXPECT_EQ(want[5 * kW + 7], screen->GetPixel(7, 5));
@@ -685,6 +688,7 @@ TEST_F(GLDriver, ThreeOffOnCyclesRunClean)
 // An error left in GL ends the program at the next event pump.
 void InjectErrorAndPump(const char* server, bool suppressBox)
 {
+  alarm(30);  // a box that nobody answers must not hang the suite
   yGraphics16GL gfx;
   yRegion* screen = nullptr;
   if (!gfx.Init("varnelo-test", nullptr) ||
