@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -163,6 +164,16 @@ protected:
     }
     void TearDown() override
     {
+        // Tests make grids before some of their segments, which a file never
+        // does; the file frees its resources last first, so grids go first.
+        for (yRes* res = manager->resources.last; res;) {
+            yRes* prev = res->prev;
+            if (strcmp(res->GetTypeName(), "obj_arrayofseg") == 0) {
+                res->Unlink();
+                delete res;
+            }
+            res = prev;
+        }
         manager->Done();
         delete manager;
         std::string command = "rm -rf '" + folder + "'";

@@ -341,6 +341,7 @@ TEST_F(SegTexDraw, ReplacementAndFlatDrawingOnlyStrictlyBeyondTheirDistances)
     EXPECT_TRUE(region.calls.empty());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].id, 9);
+    DropResRef(&segment->replacement);  // made after the segment
     material->bitmap = nullptr;
     bitmap->Done();
     delete bitmap;
