@@ -154,17 +154,21 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
         bytes *= 2;
     if (wantedRate > 22050)
         bytes *= 2;
-    int gotRate = wantedRate, gotCount = wanted, gotSize = bytes;
-    if (!OpenAndSetup(&gotRate, &gotCount, &gotSize)) {
+    int gotRate, gotCount, gotSize;
+    // Every attempt opens the device afresh with what it asks for.
+    auto attempt = [&](int askRate, int askCount, int askSize) {
+        Close();
+        gotRate = askRate, gotCount = askCount, gotSize = askSize;
+        return OpenAndSetup(&gotRate, &gotCount, &gotSize);
+    };
+    if (!attempt(wantedRate, wanted, bytes)) {
         Done();
         return false;
     }
     if (gotCount > 1 && gotCount < 4) {
         wanted = 2;
         bytes *= 2;
-        Close();
-        gotRate = wantedRate, gotCount = wanted, gotSize = bytes;
-        if (!OpenAndSetup(&gotRate, &gotCount, &gotSize)) {
+        if (!attempt(wantedRate, wanted, bytes)) {
             Done();
             return false;
         }
@@ -176,19 +180,10 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
         while (2 * k < wantedRate)
             k *= 2;
         if (k < wantedRate && k > wantedRate - wantedRate / 4) {
-            Close();
-            gotRate = k, gotCount = 2, gotSize = bytes;
-            if (!OpenAndSetup(&gotRate, &gotCount, &gotSize)) {
+            if (!attempt(k, 2, bytes) ||
+                (gotSize >= 2 * bytes && !attempt(wantedRate, 2, bytes))) {
                 Done();
                 return false;
-            }
-            if (gotSize >= 2 * bytes) {
-                Close();
-                gotRate = wantedRate, gotCount = 2, gotSize = bytes;
-                if (!OpenAndSetup(&gotRate, &gotCount, &gotSize)) {
-                    Done();
-                    return false;
-                }
             }
         }
     }
@@ -231,28 +226,9 @@ bool ySoundDrv16LIN::OpenAndSetup(int* wantedRate, int* count, int* size)
     if (ioctl(descriptor, SNDCTL_DSP_SETFRAGMENT, &fragment) == -1)
         fprintf(stderr, "WARNING: can not set fragment in %s (%s)\n", devicePath, strerror(errno));
 
-    int format = AFMT_S16_LE;
-    if (ioctl(descriptor, SNDCTL_DSP_SETFMT, &format) == -1) {
-        SetErrorF("can not set format in %s (%s)\n", devicePath, strerror(errno));
-        Close();
+    if (!SetExactly(SNDCTL_DSP_SETFMT, AFMT_S16_LE, "format", "format") ||
+        !SetExactly(SNDCTL_DSP_STEREO, stereo, "channel mode", "mode"))
         return false;
-    }
-    if (format != AFMT_S16_LE) {
-        SetErrorF("can not set format in %s (requested format not supported)\n", devicePath);
-        Close();
-        return false;
-    }
-    int channels = stereo;
-    if (ioctl(descriptor, SNDCTL_DSP_STEREO, &channels) == -1) {
-        SetErrorF("can not set channel mode in %s (%s)\n", devicePath, strerror(errno));
-        Close();
-        return false;
-    }
-    if (channels != stereo) {
-        SetErrorF("can not set channel mode in %s (requested mode not supported)\n", devicePath);
-        Close();
-        return false;
-    }
     if (ioctl(descriptor, SNDCTL_DSP_SPEED, wantedRate) == -1) {
         SetErrorF("can not set speed in %s (%s)\n", devicePath, strerror(errno));
         Close();
@@ -271,6 +247,27 @@ bool ySoundDrv16LIN::OpenAndSetup(int* wantedRate, int* count, int* size)
     }
     audio_buf_info space;
     *count = ioctl(descriptor, SNDCTL_DSP_GETOSPACE, &space) == -1 ? 2 : space.fragstotal;
+    return true;
+}
+
+// A setting the device must grant as asked; on failure the device is closed
+// and the error text names what (and, when another value was granted, the
+// requested thing).
+bool ySoundDrv16LIN::SetExactly(unsigned long request, int value, const char* what,
+                                const char* requested)
+{
+    int granted = value;
+    if (ioctl(descriptor, request, &granted) == -1) {
+        SetErrorF("can not set %s in %s (%s)\n", what, devicePath, strerror(errno));
+        Close();
+        return false;
+    }
+    if (granted != value) {
+        SetErrorF("can not set %s in %s (requested %s not supported)\n", what, devicePath,
+                  requested);
+        Close();
+        return false;
+    }
     return true;
 }
 

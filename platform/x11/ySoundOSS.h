@@ -54,6 +54,7 @@ public:
 
 private:
     bool OpenAndSetup(int* rate, int* count, int* size);
+    bool SetExactly(unsigned long request, int value, const char* what, const char* requested);
     void Close();
     static int SoundProcess(void* driver);
     void Lock();

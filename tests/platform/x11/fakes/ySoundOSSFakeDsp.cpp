@@ -4,6 +4,9 @@
 //   VARNELO_FAKE_DSP_FRAGMENTS=n      fragments granted (default: as asked)
 //   VARNELO_FAKE_DSP_RATE=hz          rate accepted (default: as asked)
 //   VARNELO_FAKE_DSP_DOUBLE_ABOVE=hz  above this rate the block is twice the asked size
+//   VARNELO_FAKE_DSP_FORMAT=n         format granted (default: as asked)
+//   VARNELO_FAKE_DSP_CHANNELS=n       channel mode granted (default: as asked)
+// A granted value of -1 makes that request fail with EINVAL.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -30,6 +33,18 @@ long EnvInt(const char* name, long otherwise)
 {
     const char* v = getenv(name);
     return v && *v ? strtol(v, nullptr, 0) : otherwise;
+}
+
+// The value a request grants: as asked unless the variable says otherwise.
+int Grant(const char* name, int* value)
+{
+    long granted = EnvInt(name, *value);
+    if (granted == -1) {
+        errno = EINVAL;
+        return -1;
+    }
+    *value = int(granted);
+    return 0;
 }
 
 template <class F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
@@ -100,8 +115,9 @@ int ioctl(int fd, unsigned long request, ...)
         askedExponent = *value & 0xFFFF;
         return 0;
     case SNDCTL_DSP_SETFMT:
+        return Grant("VARNELO_FAKE_DSP_FORMAT", value);
     case SNDCTL_DSP_STEREO:
-        return 0;
+        return Grant("VARNELO_FAKE_DSP_CHANNELS", value);
     case SNDCTL_DSP_SPEED:
         *value = acceptedRate = int(EnvInt("VARNELO_FAKE_DSP_RATE", *value));
         return 0;
