@@ -271,9 +271,11 @@ bool yObjArrayOfSeg::Write(yOutput* out)
                 rows[i][e].segment->firstUseI = -1;
         }
     }
-    for (int i = 0; rows && i <= size && out->ok; i++) {
+    for (int i = 0; rows && i <= size; i++) {
         for (int j = 0; j <= size; j++) {
             for (int k = 0; k < layers; k++) {
+                if (!out->ok)
+                    return false;
                 const ySegLayer& entry = Entry(i, j, k);
                 out->WriteFloat(entry.height);
                 out->WriteFloat(entry.height2);
