@@ -97,6 +97,34 @@ TEST_F(GridData, WriteReadWriteGivesTheSameBytesAndCountsEveryUse)
     manager->FreeUnused();
 }
 
+// A sink that takes a number of bytes, then fails.
+class yShortOutput : public yOutput {
+public:
+    const char* GetName() override { return "short"; }
+    bool WriteRaw(const void*, uint32_t n) override
+    {
+        if (n > room) {
+            SetError("no room\n");
+            return false;
+        }
+        room -= n;
+        written += n;
+        return true;
+    }
+    uint32_t room = 0, written = 0;
+};
+
+TEST_F(GridData, WriteFailsWhenTheStreamFails)
+{
+    yObjArrayOfSeg* g = MakeLevel();
+    yShortOutput out;
+    ASSERT_TRUE(out.Init(16));
+    out.room = 200;
+    EXPECT_FALSE(g->Write(&out));
+    EXPECT_LE(out.written, 200u);
+    out.Done();
+}
+
 TEST_F(GridData, OneCellGridHasFourVertexEntries)
 {
     ySegAttribute* a = Attribute("a");
