@@ -362,22 +362,27 @@ void yRegion16GLSc::StretchRegion(int x, int y, int w, int h, yRegion* source, i
   // and whose zoomed pixels meet the clipped target; the scissor cuts the rest.
   int64_t i0 = std::max<int64_t>(0, -ssx), i1 = std::min<int64_t>(sw, src->width - ssx);
   int64_t j0 = std::max<int64_t>(0, -ssy), j1 = std::min<int64_t>(sh, src->height - ssy);
-  i0 = std::max<int64_t>(i0, int64_t(std::floor((cx0 + originX - tx) / zx)));
-  i1 = std::min<int64_t>(i1, int64_t(std::ceil((cx1 + originX - tx) / zx)));
-  j0 = std::max<int64_t>(j0, int64_t(std::floor((cy0 + originY - ty) / zy)));
-  j1 = std::min<int64_t>(j1, int64_t(std::ceil((cy1 + originY - ty) / zy)));
+  // Limited before conversion, so that no far-off value reaches an integer.
+  auto index = [](double v, int64_t n) {
+    return !(v > 0.0) ? int64_t(0) : v >= double(n) ? n : int64_t(v);
+  };
+  i0 = std::max(i0, index(std::floor((cx0 + originX - tx) / zx), sw));
+  i1 = std::min(i1, index(std::ceil((cx1 + originX - tx) / zx), sw));
+  j0 = std::max(j0, index(std::floor((cy0 + originY - ty) / zy), sh));
+  j1 = std::min(j1, index(std::ceil((cy1 + originY - ty) / zy), sh));
   if (i0 >= i1 || j0 >= j1) return;
   // GL copies upwards from the raster position: the sub-rectangle's bottom left.
   const double rx = tx + double(i0) * zx, ry = ty + double(j1) * zy;
   // A raster position off the window would be dropped: widen the view.
   auto margin = [](double v, int size) {
-    return v < 0.0 ? int(std::ceil(-v)) + 1 : v > size ? int(std::ceil(v - size)) + 1 : 0;
+    return v < 0.0 ? std::ceil(-v) + 1.0 : v > size ? std::ceil(v - size) + 1.0 : 0.0;
   };
-  const int marginX = margin(rx, width), marginY = margin(ry, height);
-  if (marginX > 4096 || marginY > 4096) {  // beyond any viewport; rare enough for software
+  const double mx = margin(rx, width), my = margin(ry, height);
+  if (mx > 4096.0 || my > 4096.0) {  // beyond any viewport; rare enough for software
     yRegion::StretchRegion(x, y, w, h, source, sx, sy, sw, sh);
     return;
   }
+  const int marginX = int(mx), marginY = int(my);
   Prepare(false, false);
   GLSetReadBuffer(src->buffer);
   const bool widened = marginX || marginY;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -531,6 +532,65 @@ TEST_F(GLDriver, TexturesFollowFlagsKeysAndWrites)
   // Switching off deletes every texture.
   gfx.GraphicsOff();
   EXPECT_EQ(nullptr, odd->GetTexture());
+}
+
+TEST_F(GLDriver, EveryWriteThroughABitmapRegionDropsTheTexture)
+{
+  yRegion* screen = On(false);
+  ASSERT_TRUE(screen);
+  auto* target = static_cast<yBitmap16GL*>(pictures.checker);
+  yRegion* region = nullptr;
+  ASSERT_TRUE(target->CreateRegion(&region));
+  yRegion* clone = nullptr;
+  ASSERT_TRUE(region->Clone(&clone));
+  clone->SetOrigin(3, 3);
+  const float xs[] = {0.0f, 20.0f, 20.0f};
+  const float ys[] = {0.0f, 0.0f, 20.0f};
+  struct Row {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Row rows[] = {
+      {"PutPixel", [&] { region->PutPixel(1, 1, 0xFFFF); }},
+      {"HLine", [&] { region->HLine(0, 2, 10, 0xFFFF); }},
+      {"VLine", [&] { clone->VLine(0, 0, 10, 0xFFFF); }},
+      {"BlendRect", [&] { region->BlendRect(0, 0, 4, 4, 0xFFFF, 50.0f); }},
+      {"PutBitmap", [&] { region->PutBitmap(0, 0, pictures.keyed); }},
+      {"PutBitmapKeyed", [&] { clone->PutBitmapKeyed(0, 0, pictures.keyed, kKey); }},
+      {"PutBitmapScaled", [&] { region->PutBitmapScaled(0, 0, 20, 20, pictures.keyed); }},
+      {"TexturePolygonF", [&] {
+         region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
+                                 0, 0, 0, 1);
+       }},
+      {"TexturePolygonF by columns", [&] {
+         region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
+                                 0, 0.01f, 0, 1);
+       }},
+      {"GetBitmap into it", [&] {
+         yRegion* other = nullptr;
+         ASSERT_TRUE(pictures.odd->CreateRegion(&other));
+         other->GetBitmap(target, 0, 0);
+         other->Done();
+         delete other;
+       }},
+  };
+  for (const Row& r : rows) {
+    screen->PutBitmap(0, 0, target);
+    ASSERT_NE(nullptr, target->GetTexture()) << r.name;
+    r.write();
+    EXPECT_EQ(nullptr, target->GetTexture()) << r.name;
+  }
+  // Reading does not, nor being the source of a write.
+  screen->PutBitmap(0, 0, target);
+  EXPECT_EQ(target->GetPixel(5, 5), region->GetPixel(5, 5));
+  EXPECT_NE(nullptr, target->GetTexture());
+  screen->PutBitmap(0, 0, pictures.odd);
+  region->PutBitmap(0, 0, pictures.odd);
+  EXPECT_NE(nullptr, static_cast<yBitmap16GL*>(pictures.odd)->GetTexture());
+  clone->Done();
+  delete clone;
+  region->Done();
+  delete region;
 }
 
 TEST_F(GLDriver, FilterModesUploadMipmapsWhenNextUsed)
