@@ -342,6 +342,19 @@ TEST_F(SegTexDraw, ReplacementAndFlatDrawingOnlyStrictlyBeyondTheirDistances)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].id, 9);
     DropResRef(&segment->replacement);  // made after the segment
+
+    // A mapping that gives both corners one texel has no texture axes: the
+    // ground is drawn flat rather than with infinite coefficients.
+    const float same[4] = {3, 4, 3, 4};
+    std::copy(same, same + 4, segment->mapping);
+    segment->UpdateGradient();
+    EXPECT_EQ(segment->gradient[0], 0.0f);
+    EXPECT_EQ(segment->gradient[1], 0.0f);
+    camera.detailDistance = camera.textureDistance = 1e9f;
+    region.calls.clear();
+    ASSERT_EQ(camera.Render(), 1);
+    ASSERT_EQ(region.calls.size(), 1u);
+    EXPECT_EQ(region.calls[0].kind, yRecordedCall::kFill);
     material->bitmap = nullptr;
     bitmap->Done();
     delete bitmap;
