@@ -6,19 +6,9 @@
 
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
+#include "lib/gfx/yRegionRaster.h"
 
 namespace {
-
-// [start, start + length) cut to [lo, hi); false when nothing is left.
-// Sums are taken in 64 bits so that far-off coordinates cannot wrap.
-bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b) {
-  int64_t s = std::max<int64_t>(start, lo);
-  int64_t e = std::min<int64_t>(start + length, hi);
-  if (s >= e) return false;
-  *a = static_cast<int>(s);
-  *b = static_cast<int>(e);
-  return true;
-}
 
 uint8_t MixChannel(uint8_t under, uint8_t over, float a) {
   float v = std::floor(under * (1.0f - a) + over * a + 0.5f);
@@ -33,6 +23,13 @@ int64_t RoundInset(int64_t i, float radiusX, float radiusY) {
   float v = std::floor((1.0f - std::sqrt(1.0f - q * q)) * radiusX + 0.5f);
   if (!(v >= 0.0f)) return 0;
   return v > 1e9f ? 1000000000 : static_cast<int64_t>(v);
+}
+
+// Row r (origin-relative) from start for length pixels, cut to the clip.
+void ClippedRow(yRegion* region, int r, int64_t start, int64_t length, uint32_t pixel) {
+  int a, b;
+  if (ClipRange(start, length, region->GetEffX1(), region->GetEffX2(), &a, &b))
+    region->HLineRaw(a + region->GetOriginX(), r + region->GetOriginY(), b - a, pixel);
 }
 
 // Walks the dash pattern of a frame across its sides.
@@ -217,9 +214,7 @@ void yRegion::FillRoundRect(int x, int y, int w, int h, float radiusX, float rad
   for (int r = r0; r < r1; r++) {
     int64_t inset = RoundInset(std::min<int64_t>(r - static_cast<int64_t>(y), bottom - r),
                                radiusX, radiusY);
-    int a, b;
-    if (ClipRange(static_cast<int64_t>(x) + inset, w - 2 * inset, effX1, effX2, &a, &b))
-      HLineRaw(a + originX, r + originY, b - a, pixel);
+    ClippedRow(this, r, static_cast<int64_t>(x) + inset, w - 2 * inset, pixel);
   }
 }
 
@@ -233,16 +228,13 @@ void yRegion::FillRoundCorners(int x, int y, int w, int h, float radiusX, float 
     int64_t inset = RoundInset(std::min<int64_t>(r - static_cast<int64_t>(y), bottom - r),
                                radiusX, radiusY);
     if (inset <= 0) continue;
-    int a, b;
     // Corners that meet cover the row once, not twice.
     if (2 * inset >= w) {
-      if (ClipRange(x, w, effX1, effX2, &a, &b)) HLineRaw(a + originX, r + originY, b - a, pixel);
+      ClippedRow(this, r, x, w, pixel);
       continue;
     }
-    if (ClipRange(x, inset, effX1, effX2, &a, &b))
-      HLineRaw(a + originX, r + originY, b - a, pixel);
-    if (ClipRange(static_cast<int64_t>(x) + w - inset, inset, effX1, effX2, &a, &b))
-      HLineRaw(a + originX, r + originY, b - a, pixel);
+    ClippedRow(this, r, x, inset, pixel);
+    ClippedRow(this, r, static_cast<int64_t>(x) + w - inset, inset, pixel);
   }
 }
 

@@ -14,19 +14,6 @@
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegionRaster.h"
 
-namespace {
-
-bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b) {
-  int64_t s = std::max<int64_t>(start, lo);
-  int64_t e = std::min<int64_t>(start + length, hi);
-  if (s >= e) return false;
-  *a = static_cast<int>(s);
-  *b = static_cast<int>(e);
-  return true;
-}
-
-}  // namespace
-
 yRegion16::yRegion16() : pixels(nullptr) {}
 
 bool yRegion16::Init(int newWidth, int newHeight, int newOriginX, int newOriginY, int x1, int y1,

@@ -1,10 +1,22 @@
-// Helpers shared by the float primitives of yRegion and the textured spans of
-// yRegion16 (not part of the drawing interface).
+// Helpers shared by the regions and the drivers' surface code: clipping, the
+// float primitives of yRegion and the textured spans of yRegion16 (not part
+// of the drawing interface).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+// [start, start + length) cut to [lo, hi); false when nothing is left.
+// Sums are taken in 64 bits so that far-off coordinates cannot wrap.
+inline bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b) {
+  int64_t s = std::max<int64_t>(start, lo);
+  int64_t e = std::min<int64_t>(start + length, hi);
+  if (s >= e) return false;
+  *a = static_cast<int>(s);
+  *b = static_cast<int>(e);
+  return true;
+}
 
 // Subdivision steps of the textured spans by distance to the horizon.
 constexpr int kTextureStepCount = 1600;

@@ -7,19 +7,20 @@
 
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yRegionRaster.h"
 #include "platform/x11/yKeyboardX11.h"
 #include "platform/x11/yMouseX11.h"
 
 namespace {
 
-bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b)
+// Ends and deletes an object the driver made, if any.
+template <class T> void Release(T** object)
 {
-  int64_t s = std::max<int64_t>(start, lo);
-  int64_t e = std::min<int64_t>(start + length, hi);
-  if (s >= e) return false;
-  *a = int(s);
-  *b = int(e);
-  return true;
+  if (*object) {
+    (*object)->Done();
+    delete *object;
+    *object = nullptr;
+  }
 }
 
 uint8_t* ImageRow(yX11::yX11Image* image, int x, int y, int bytes)
@@ -254,26 +255,10 @@ bool yGraphics16LX::GrabScreen(yBitmap** out, bool desktop, bool select, bool hi
 
 void yGraphics16LX::GraphicsOff()
 {
-  if (keyboard) {
-    keyboard->Done();
-    delete keyboard;
-    keyboard = nullptr;
-  }
-  if (mouse) {
-    mouse->Done();
-    delete mouse;
-    mouse = nullptr;
-  }
-  if (screenRegion) {
-    screenRegion->Done();
-    delete screenRegion;
-    screenRegion = nullptr;
-  }
-  if (backRegion) {
-    backRegion->Done();
-    delete backRegion;
-    backRegion = nullptr;
-  }
+  Release(&keyboard);
+  Release(&mouse);
+  Release(&screenRegion);
+  Release(&backRegion);
   if (screenImage) {
     yX11::DestroyImage(screenImage);
     delete screenImage;
