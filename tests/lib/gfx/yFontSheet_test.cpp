@@ -1,11 +1,10 @@
 // Contact sheet of the whole vector glyph table at the sizes and pens the
 // game uses (8 to 40), and a layered line, compared with a golden picture a
 // person has looked at.
-// VARNELO_UPDATE_GOLDEN=1 rewrites it (and writes font_vbi_sheet.ppm to the
-// working directory for viewing).
+// VARNELO_UPDATE_GOLDEN=1 rewrites it (with a copy to look at in the golden
+// output folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "lib/gfx/yFontFineVBI.h"
@@ -70,9 +69,6 @@ TEST(FontSheet, WholeGlyphTable) {
   ASSERT_LE(y, height);
   int used = y;  // the rows below stay empty
 
-  const char* update = std::getenv("VARNELO_UPDATE_GOLDEN");
-  if (update && *update == '1')
-    WriteTestPicture("font_vbi_sheet", canvas.Pixels(), width, used);
   EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden", "font_vbi_sheet", canvas.Pixels(), width, used));
 }
 
