@@ -466,7 +466,8 @@ TEST(CarDrive, ScriptedDriveMatchesTheGoldenTrace)
 {
     const std::string path = std::string(VARNELO_TEST_DATA_DIR) + "/VRNCarKinematik_drive.txt";
     std::vector<std::string> lines = DriveTrace();
-    if (std::getenv("VARNELO_UPDATE_GOLDEN")) {
+    const char* update = std::getenv("VARNELO_UPDATE_GOLDEN");
+    if (update && *update == '1') {
         std::ofstream out(path, std::ios::binary);
         for (const std::string& line : lines)
             out << line;

@@ -90,7 +90,8 @@ protected:
 };
 
 // The golden files freeze the scrambling: a change there would make every
-// ".yrc" file unreadable.
+// ".yrc" file unreadable. They have their own switch, VARNELO_WRITE_GOLDEN,
+// so that updating the golden pictures never rewrites them.
 TEST_F(CodedStream, GoldenFilesStayReadableAndAreReproduced)
 {
     const std::vector<uint8_t> payload = Payload(2000);

@@ -461,7 +461,8 @@ TEST_F(ResManager, ManyResourcesAreFoundByName)
 }
 
 // The golden resource files freeze the resource format and the coded stream
-// together; they also seed the fuzzer.
+// together; they also seed the fuzzer. Like the coded stream's, they are
+// rewritten only with VARNELO_WRITE_GOLDEN.
 TEST(ResGolden, GoldenFilesLoadAndDecodeToThePlainForm)
 {
     const std::string data = VARNELO_TEST_DATA_DIR;
