@@ -64,7 +64,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
     VRNDataSource s;
     if (!s.Open(path))
         return false;
-    float cell = 1000.0f, area = 1.0f, step = 100.0f, deckSteps = 0.0f;
+    float cell = 1000.0f, area = 1.0f, step = 100.0f, deckSteps = 0.0f, waterSteps = 0.0f;
     std::map<char, yLegend> legend;
     std::vector<std::string> rows, heights;
     int n = 0;
@@ -77,9 +77,10 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
     while (s.NextLine()) {
         const std::string& word = s.words[0];
         bool ok = true;
-        if (word == "cell" || word == "area" || word == "step" || word == "deck") {
+        if (word == "cell" || word == "area" || word == "step" || word == "deck" ||
+            word == "water") {
             float* target = word == "cell" ? &cell : word == "area" ? &area
-                            : word == "step" ? &step : &deckSteps;
+                            : word == "step" ? &step : word == "deck" ? &deckSteps : &waterSteps;
             ok = s.Words(2, 2) && s.Float(1, target);
             if (ok && word == "cell" && !(cell > 0.0f))
                 ok = s.Fail("the cell edge must be positive");
@@ -172,6 +173,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
                 break;
             }
             grid->Entry(i, j, 0).height = float(digit) * step;
+            grid->Entry(i, j, 0).height2 = waterSteps * step;
             if (i == n || j == n)
                 continue;
             char c = rows[n - 1 - j][i];

@@ -9,6 +9,7 @@
 // A level map file: header lines, then the two character grids.
 //   cell <edge, cm>      area <factor>      step <cm per height digit>
 //   deck <height digit of the second layer's surfaces>
+//   water <height digit of the first layer's second height, the water level>
 //   legend <char> <segment> [<turn 0-3>] [over <segment> [<turn>]]
 //   map <N>      N lines of N characters, the top line the highest j
 //   heights      N + 1 lines of N + 1 digits 0-9 or a-z (10-35), vertices

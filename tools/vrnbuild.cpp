@@ -26,6 +26,7 @@ const Source kSources[] = {
     {"main.txt", ReadRecordsSource},
     {"fonts.txt", ReadFontsSource},
     {"levels.txt", ReadRecordsSource},
+    {"lake.txt", ReadRecordsSource},
 };
 
 int Usage()

@@ -1,0 +1,138 @@
+// Golden frames of the lake level that the data builder makes: its roads,
+// walls and lake under the day sky, and the lake seen from above and from
+// below the water by day and by night. The sky is drawn first, then the
+// grid, as the player's view does.
+#include <gtest/gtest.h>
+
+#include "engine3d/yCamera.h"
+#include "engine3d/yEngineTypes.h"
+#include "engine3d/yObjArrayOfSeg.h"
+#include "engine3d/yObjSky.h"
+#include "lib/base/yError.h"
+#include "lib/base/yMemoryStack.h"
+#include "lib/res/yResManager.h"
+#include "tests/support/yGolden.h"
+#include "tests/support/yGraphics16Mem.h"
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+const char* const kGolden = VARNELO_TEST_DATA_DIR "/golden";
+
+// The sky, then the grid, through the same view.
+class yView : public yObject {
+public:
+    const char* GetTypeName() override { return "obj_view"; }
+    int Visualize(yCamera* camera, yTransObj* toCamera) override
+    {
+        return sky->Visualize(camera, toCamera) && grid->Visualize(camera, toCamera);
+    }
+    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
+                     yVector3*) override
+    {
+        return 1;
+    }
+    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
+                        yVector3*) override
+    {
+        *hit = false;
+        return 1;
+    }
+    yObject* sky = nullptr;
+    yObject* grid = nullptr;
+};
+
+class LakeLevel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifndef VARNELO_RES_DIR
+        GTEST_SKIP() << "no resource folder of the data builder";
+#else
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(canvas.Init(&driver, kWidth, kHeight));
+        ASSERT_TRUE(stack.Create(1 << 18));
+        InstallEngineTypes();
+        ASSERT_TRUE(CreateResManager(&manager, &driver, nullptr));
+        yResFile* file = nullptr;
+        ASSERT_TRUE(manager->LoadResFile(VARNELO_RES_DIR "/lake16.yrc", &file)) << GetError();
+        view.grid = Find("oas", "obj_arrayofseg");
+        day = Find("sky", "obj_sky");
+        night = Find("nightsky", "obj_sky_with_stars");
+        ASSERT_TRUE(view.grid && day && night);
+#endif
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            manager->Done();
+            delete manager;
+        }
+        stack.Done();
+    }
+    yObject* Find(const char* name, const char* type)
+    {
+        yRes* res = manager->FindRes(name, type);
+        if (res)
+            res->refcount--;
+        return static_cast<yObject*>(res);
+    }
+    // The player's view at a visibility of 400 m; by night the sun is low
+    // and dim.
+    ::testing::AssertionResult Frame(const char* name, bool byNight, yVector3 eye,
+                                     yVector3 target)
+    {
+        yCamera camera;
+        camera.memoryStack = &stack;
+        camera.target = canvas.region;
+        camera.root = &view;
+        camera.centreX = kWidth / 2;
+        camera.centreY = kHeight / 2;
+        camera.scaleX = camera.scaleY = kWidth / 2;
+        camera.near = 10.0f;
+        camera.detailDistance = 400.0f * 50.0f;
+        camera.textureDistance = 400.0f * 70.0f;
+        camera.visibleArea = 40.0f * 40.0f;
+        camera.light = {-0.2f, -0.5f, 1.0f};
+        if (byNight) {
+            camera.brightFacing = 34.0f;
+            camera.brightSide = 22.0f;
+            camera.brightAway = 14.0f;
+        }
+        camera.position = eye;
+        camera.viewDirection = target - eye;
+        view.sky = byNight ? night : day;
+        canvas.region->Clear(0);
+        if (camera.Render() != 1)
+            return ::testing::AssertionFailure() << GetError();
+        return MatchesGolden(kGolden, name, canvas.Pixels(), kWidth, kHeight);
+    }
+
+    yGraphics16Mem driver;
+    yTestCanvas canvas;
+    yMemoryStack stack;
+    yResManager* manager = nullptr;
+    yView view;
+    yObject* day = nullptr;
+    yObject* night = nullptr;
+};
+
+TEST_F(LakeLevel, RoadsAndWallsByDay)
+{
+    EXPECT_TRUE(Frame("lake_roads_walls_day", false, {9000, 18000, 1000}, {13000, 20500, 450}));
+}
+
+TEST_F(LakeLevel, LakeFromAboveAndBelowByDayAndNight)
+{
+    // From the western shore over the water; then 1 m under the surface,
+    // 2 m above the bed, looking across to the far bank.
+    const yVector3 aboveEye = {11500, 2500, 1300}, aboveTarget = {18000, 7000, 300};
+    const yVector3 belowEye = {16000, 5000, 120}, belowTarget = {19500, 8500, 330};
+    EXPECT_TRUE(Frame("lake_above_day", false, aboveEye, aboveTarget));
+    EXPECT_TRUE(Frame("lake_below_day", false, belowEye, belowTarget));
+    EXPECT_TRUE(Frame("lake_above_night", true, aboveEye, aboveTarget));
+    EXPECT_TRUE(Frame("lake_below_night", true, belowEye, belowTarget));
+}
+
+}  // namespace
