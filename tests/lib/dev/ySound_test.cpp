@@ -9,43 +9,12 @@
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
 #include "lib/dev/ySoundDrv.h"
+#include "tests/support/yTestStreams.h"
 
 namespace {
 
-// Streams over memory, with a small buffer so records cross refills.
-class MemoryInput : public yInput {
-public:
-    explicit MemoryInput(std::vector<uint8_t> bytes) : bytes(std::move(bytes)) { Init(7); }
-    ~MemoryInput() override { Done(); }
-    const char* GetName() override { return "memory"; }
-    bool ReadRaw(uint32_t* got, void* buf, uint32_t n) override
-    {
-        uint32_t k = std::min<uint32_t>(n, uint32_t(bytes.size() - at));
-        if (k)
-            memcpy(buf, bytes.data() + at, k);
-        at += k;
-        *got = k;
-        return true;
-    }
-    uint32_t RawBytesLeft() override { return uint32_t(bytes.size() - at); }
-
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-};
-
-class MemoryOutput : public yOutput {
-public:
-    MemoryOutput() { Init(16); }
-    ~MemoryOutput() override { Done(); }
-    const char* GetName() override { return "memory"; }
-    bool WriteRaw(const void* buf, uint32_t n) override
-    {
-        auto* p = static_cast<const uint8_t*>(buf);
-        bytes.insert(bytes.end(), p, p + n);
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-};
+// Records cross refills of so small a buffer.
+constexpr uint32_t kSmallBuffer = 7;
 
 void Destroy(ySound* sound)
 {
@@ -206,7 +175,7 @@ TEST(SilentDriver, LoadAndSaveAreByteIdentical)
         ASSERT_TRUE(drv.Init());
         std::vector<uint8_t> input = row.bytes;
         input.push_back(0xAB);  // the next record's first byte stays unread
-        MemoryInput in(input);
+        yTestInput in(input, kSmallBuffer);
         ySound* sound = nullptr;
         ASSERT_TRUE(drv.LoadSound(&sound, &in)) << row.what << ": " << GetError();
         EXPECT_EQ(sound->stereo, row.bytes[0]) << row.what;
@@ -216,10 +185,9 @@ TEST(SilentDriver, LoadAndSaveAreByteIdentical)
         EXPECT_EQ(std::vector<int16_t>(data, data + row.values.size()), row.values) << row.what;
         EXPECT_EQ(in.ReadByte(), 0xAB) << row.what;
 
-        MemoryOutput out;
+        yTestOutput out(16);
         EXPECT_TRUE(drv.SaveSound(&out, sound));
-        out.Flush();
-        EXPECT_EQ(out.bytes, row.bytes) << row.what;
+        EXPECT_EQ(out.Bytes(), row.bytes) << row.what;
         Destroy(sound);
     }
 }
@@ -234,14 +202,13 @@ TEST(SilentDriver, LongSampleCrossesChunks)
     std::vector<uint8_t> bytes = Record(true, 2500, samples);
     ySoundDrv16 drv;
     ASSERT_TRUE(drv.Init());
-    MemoryInput in(bytes);
+    yTestInput in(bytes, kSmallBuffer);
     ySound* sound = nullptr;
     ASSERT_TRUE(drv.LoadSound(&sound, &in));
     EXPECT_EQ(static_cast<ySound16*>(sound)->data[4999], int16_t(uint8_t(4999 * 7) | (4999 >> 3) << 8));
-    MemoryOutput out;
+    yTestOutput out(16);
     EXPECT_TRUE(drv.SaveSound(&out, sound));
-    out.Flush();
-    EXPECT_EQ(out.bytes, bytes);
+    EXPECT_EQ(out.Bytes(), bytes);
     Destroy(sound);
 }
 
@@ -251,7 +218,7 @@ TEST(SilentDriver, DamagedRecordsFailWithATextAndNoSample)
     ASSERT_TRUE(drv.Init());
     std::vector<uint8_t> whole = Record(true, 2, {1, 2, 3, 4, 5, 6, 7, 8});
     for (size_t cut = 0; cut < whole.size(); cut++) {
-        MemoryInput in(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)));
+        yTestInput in(std::vector<uint8_t>(whole.begin(), whole.begin() + long(cut)), kSmallBuffer);
         ySound* sound = reinterpret_cast<ySound*>(1);
         ClearError();
         EXPECT_FALSE(drv.LoadSound(&sound, &in)) << cut;
@@ -260,7 +227,7 @@ TEST(SilentDriver, DamagedRecordsFailWithATextAndNoSample)
     }
 
     // A length far beyond the data is refused before it sizes memory.
-    MemoryInput huge(Record(false, 0xfffffff0u, {1, 2}));
+    yTestInput huge(Record(false, 0xfffffff0u, {1, 2}), kSmallBuffer);
     ySound* sound = nullptr;
     ClearError();
     EXPECT_FALSE(drv.LoadSound(&sound, &huge));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/base/yError.h"
-#include "tests/lib/gfx/yTestStreams.h"
+#include "tests/support/yTestStreams.h"
 
 namespace {
 

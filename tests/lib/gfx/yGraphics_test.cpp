@@ -6,7 +6,7 @@
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegion.h"
 #include "tests/lib/gfx/yGfxTestDriver.h"
-#include "tests/lib/gfx/yTestStreams.h"
+#include "tests/support/yTestStreams.h"
 
 namespace {
 

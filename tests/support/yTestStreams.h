@@ -1,4 +1,4 @@
-// Streams over memory for the graphics tests.
+// Streams over memory for the tests of the readers and writers of records.
 #pragma once
 
 #include <algorithm>
@@ -30,7 +30,7 @@ class yTestInput : public yInput {
 
 class yTestOutput : public yOutput {
  public:
-  yTestOutput() { Init(64); }
+  explicit yTestOutput(int32_t bufferSize = 64) { Init(bufferSize); }
   ~yTestOutput() override { Done(); }
   const char* GetName() override { return "memory"; }
   bool WriteRaw(const void* buf, uint32_t n) override {
