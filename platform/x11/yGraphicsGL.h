@@ -34,9 +34,8 @@ struct yGLTexture {
 };
 
 // The screen size for a request: the first of 320x200, 320x240, 640x400,
-// 640x480, 800x600, 1024x768, 1280x1024, 1600x1200 that holds it (the
-// 320 sizes only for widths up to 320, the 640 ones up to 640); false when
-// none does.
+// 640x480, 800x600, 1024x768, 1280x1024, 1600x1200 that holds it; false
+// when none does.
 bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight);
 
 // The driver's GL error check: null, or the error text (a static buffer).
