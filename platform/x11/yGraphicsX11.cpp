@@ -23,6 +23,25 @@ template <class T> void Release(T** object)
   }
 }
 
+// Makes the driver's device on first use; *out (out may be null) is the
+// device, null when it could not be made.
+template <class Device, class Interface, class Begin>
+bool SetupDevice(Device** device, Interface** out, const Begin& begin)
+{
+  if (!*device) {
+    Device* made = new (std::nothrow) Device;
+    if (!made) {
+      OutOfMemory();
+    } else if (!begin(made)) {
+      delete made;
+      made = nullptr;
+    }
+    *device = made;
+  }
+  if (out) *out = *device;
+  return *device != nullptr;
+}
+
 uint8_t* ImageRow(yX11::yX11Image* image, int x, int y, int bytes)
 {
   return static_cast<uint8_t*>(image->data) + size_t(y) * size_t(image->bytesPerLine) +
@@ -281,44 +300,14 @@ void yGraphics16LX::GraphicsOff()
 
 bool yGraphics16LX::SetupMouse(yMouse** out)
 {
-  if (!mouse) {
-    yMouseX11* m = new (std::nothrow) yMouseX11;
-    if (!m) {
-      OutOfMemory();
-      if (out) *out = nullptr;
-      return false;
-    }
-    if (!m->Init(showPointer)) {
-      delete m;
-      if (out) *out = nullptr;
-      return false;
-    }
-    mouse = m;
-  }
-  if (out) *out = mouse;
-  return true;
+  return SetupDevice(&mouse, out, [&](yMouseX11* m) { return m->Init(showPointer); });
 }
 
 yMouse* yGraphics16LX::GetMouse() { return mouse; }
 
 bool yGraphics16LX::SetupKeyboard(yKeyboard** out)
 {
-  if (!keyboard) {
-    yKeyboardX11* k = new (std::nothrow) yKeyboardX11;
-    if (!k) {
-      OutOfMemory();
-      if (out) *out = nullptr;
-      return false;
-    }
-    if (!k->Init()) {
-      delete k;
-      if (out) *out = nullptr;
-      return false;
-    }
-    keyboard = k;
-  }
-  if (out) *out = keyboard;
-  return true;
+  return SetupDevice(&keyboard, out, [](yKeyboardX11* k) { return k->Init(); });
 }
 
 yKeyboard* yGraphics16LX::GetKeyboard() { return keyboard; }
