@@ -13,6 +13,8 @@ packages=(
   libx11-6 libxext6 libxxf86vm1 libgl1 libglx-mesa0 libgl1-mesa-dri
   libx11-dev libxext-dev libxxf86vm-dev libgl-dev
   xvfb x11-utils xauth
+  # the full-screen tests' mode switches: an Xorg server with the dummy video driver
+  xserver-xorg-core xserver-xorg-video-dummy
   # ImageMagick reads and writes the BMP round-trip pictures of the tests
   imagemagick
   # sound: the OSS device through PulseAudio's emulation in the tests
