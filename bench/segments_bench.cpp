@@ -1,0 +1,162 @@
+// The wheels' ground rays and the body's sphere tests against one cell of
+// each segment kind (a road of four polygons on a twisted patch, a wall of
+// six faces on grass, a bank of water), beside the plain textured segment on
+// the same cell.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "engine3d/yObjSegFlatPoly.h"
+#include "engine3d/yObjSegPolyhedra.h"
+#include "engine3d/yObjSegTex.h"
+#include "engine3d/yObjSegWater.h"
+#include "lib/base/yMemoryStack.h"
+#include "lib/res/yResTypes.h"
+
+namespace {
+
+constexpr float kCell = 1000.0f;
+constexpr float kH00 = 400.0f, kH01 = 450.0f, kH10 = 380.0f, kH11 = 470.0f;
+
+yResTexture material;
+
+void MakeRoad(yObjSegFlatPoly* s)
+{
+    const float points[] = {0, 0, 0.3f, 0, 0.7f, 0, 1, 0, 1, 1, 0.7f, 1, 0.3f, 1, 0, 1};
+    const int polys[3][4] = {{0, 1, 6, 7}, {1, 2, 5, 6}, {2, 3, 4, 5}};
+    s->cellSize = kCell;
+    s->pointCount = 8;
+    s->points = static_cast<yVector2*>(malloc(8 * sizeof(yVector2)));
+    for (int i = 0; i < 8; i++)
+        s->points[i] = {points[2 * i], points[2 * i + 1]};
+    s->polyCount = 3;
+    s->polys = static_cast<ySegFlatPolygon*>(calloc(3, sizeof(ySegFlatPolygon)));
+    for (int p = 0; p < 3; p++) {
+        ySegFlatPolygon& poly = s->polys[p];
+        poly.count = 4;
+        poly.indices = static_cast<int*>(malloc(4 * sizeof(int)));
+        for (int i = 0; i < 4; i++)
+            poly.indices[i] = polys[p][i];
+        poly.material = &material;
+        poly.anchorB = 1;
+        poly.mapping[2] = 64.0f;
+    }
+    s->DeriveAxes("bench");
+}
+
+void MakeWall(yObjSegPolyhedra* s)
+{
+    const float p[12][4] = {{0, 0, 0, 0},       {1, 0, 0, 0},       {1, 1, 0, 0},
+                            {0, 1, 0, 0},       {0.45f, 0, 0, 0},   {0.55f, 0, 0, 0},
+                            {0.55f, 1, 0, 0},   {0.45f, 1, 0, 0},   {0.45f, 0, 0.2f, 0},
+                            {0.55f, 0, 0.2f, 0}, {0.55f, 1, 0.2f, 0}, {0.45f, 1, 0.2f, 0}};
+    const int faces[6][4] = {{0, 3, 2, 1}, {8, 11, 10, 9}, {4, 8, 9, 5},
+                             {7, 6, 10, 11}, {5, 9, 10, 6}, {4, 7, 11, 8}};
+    s->cellSize = kCell;
+    s->vertexCount = 12;
+    s->points = static_cast<ySegPolyhedraPoint*>(malloc(12 * sizeof(ySegPolyhedraPoint)));
+    for (int i = 0; i < 12; i++)
+        s->points[i] = {p[i][0], p[i][1], p[i][2], int(p[i][3])};
+    s->faceCount = 6;
+    s->faces = static_cast<ySegPolyhedraFace*>(calloc(6, sizeof(ySegPolyhedraFace)));
+    for (int f = 0; f < 6; f++) {
+        ySegPolyhedraFace& face = s->faces[f];
+        face.count = 4;
+        face.indices = static_cast<int*>(malloc(4 * sizeof(int)));
+        for (int i = 0; i < 4; i++)
+            face.indices[i] = faces[f][i];
+        face.material = &material;
+        face.anchorB = 1;
+        face.mapping[2] = 64.0f;
+    }
+    s->DeriveGradients();
+}
+
+// Rays straight down from 1 m above the ground at points across the cell,
+// and spheres of 40 cm 30 cm over it.
+template <class Segment> void Queries(benchmark::State& state, Segment* seg, bool spheres)
+{
+    yMemoryStack stack;
+    stack.Create(1 << 14);
+    std::vector<yVector3> at;
+    for (int i = 0; i < 16; i++) {
+        float x = 31.0f + 61.0f * float(i % 4) * 4.0f, y = 47.0f + 59.0f * float(i / 4) * 4.0f;
+        at.push_back({x, y, 0.0f});
+    }
+    const yVector3 down = {0.0f, 0.0f, -1.0f};
+    size_t n = 0;
+    for (auto _ : state) {
+        yVector3 p = at[n++ % at.size()];
+        if (spheres) {
+            p.z = yObjSegTex::SurfaceHeight(p.x, p.y, kCell, kH00, kH01, kH10, kH11) + 30.0f;
+            float r = 40.0f, r2 = 1600.0f;
+            bool hit = false;
+            yVector3 contact;
+            seg->IntersectSphere(&stack, &p, &r, &r2, &hit, &contact, kCell, kH00, kH01, kH10,
+                                 kH11, 420.0f);
+            benchmark::DoNotOptimize(hit);
+        } else {
+            p.z = 600.0f;
+            float t = 1000.0f;
+            yResTexture* found = nullptr;
+            yVector3 normal;
+            seg->IntersectRay(&stack, &p, &down, &t, &found, &normal, kCell, kH00, kH01, kH10,
+                              kH11, 420.0f);
+            benchmark::DoNotOptimize(t);
+        }
+    }
+    stack.Done();
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+void BM_TexturedBaseline(benchmark::State& state)
+{
+    yObjSegTex seg;
+    seg.cellSize = kCell;
+    seg.material = &material;
+    Queries(state, &seg, state.range(0) != 0);
+    seg.material = nullptr;
+}
+
+void BM_FlatPolyRoad(benchmark::State& state)
+{
+    yObjSegFlatPoly seg;
+    MakeRoad(&seg);
+    Queries(state, &seg, state.range(0) != 0);
+    for (int p = 0; p < seg.polyCount; p++)
+        free(seg.polys[p].indices);
+    free(seg.polys);
+    free(seg.points);
+}
+
+void BM_PolyhedraWall(benchmark::State& state)
+{
+    yObjSegPolyhedra seg;
+    MakeWall(&seg);
+    Queries(state, &seg, state.range(0) != 0);
+    for (int f = 0; f < seg.faceCount; f++)
+        free(seg.faces[f].indices);
+    free(seg.faces);
+    free(seg.points);
+}
+
+void BM_WaterBank(benchmark::State& state)
+{
+    yObjSegWater seg;
+    seg.cellSize = kCell;
+    seg.shoreHeight = 60.0f;
+    for (ySegWaterMaterial& m : seg.materials)
+        m.material = &material;
+    Queries(state, &seg, state.range(0) != 0);
+    for (ySegWaterMaterial& m : seg.materials)
+        m.material = nullptr;
+}
+
+// Argument 0: rays, 1: spheres.
+BENCHMARK(BM_TexturedBaseline)->Arg(0)->Arg(1);
+BENCHMARK(BM_FlatPolyRoad)->Arg(0)->Arg(1);
+BENCHMARK(BM_PolyhedraWall)->Arg(0)->Arg(1);
+BENCHMARK(BM_WaterBank)->Arg(0)->Arg(1);
+
+}  // namespace
