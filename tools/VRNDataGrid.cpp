@@ -248,10 +248,16 @@ bool ParseSegTex(VRNDataSource* s, size_t first, VRNDataFile* file, const std::s
                  bool keep)
 {
     float cell;
-    if (!s->Words(first + 3, first + 4) || !s->Float(first + 2, &cell))
+    if (!s->Words(first + 3, 1000) || !s->Float(first + 2, &cell))
         return false;
     if (!(cell > 0.0f))
         return s->Fail("the cell edge of %s must be positive", name.c_str());
+    size_t objectsAt = first + 4;
+    size_t objects = s->words.size() > objectsAt ? s->words.size() - objectsAt : 0;
+    if (objects % 4 != 0)
+        return s->Fail("each placed object of %s needs a name, x, y and a height", name.c_str());
+    if (objects / 4 > 32767)
+        return s->Fail("%s places more than 32767 objects", name.c_str());
     auto* seg = new (std::nothrow) yObjSegTex;
     if (!file->Add(seg, name.c_str(), keep))
         return false;
@@ -259,10 +265,18 @@ bool ParseSegTex(VRNDataSource* s, size_t first, VRNDataFile* file, const std::s
     seg->mapping[3] = 64.0f;  // one 64-texel repeat per cell when textured
     seg->UpdateGradient();
     // A segment left without its references would not load: take it out.
-    if (!Resolve(s, file, first, "segattribute", &seg->attribute) ||
-        !Resolve(s, file, first + 1, "texture", &seg->material) ||
-        (s->words.size() > first + 3 &&
-         !Resolve(s, file, first + 3, "obj_seg", &seg->replacement))) {
+    bool ok = Resolve(s, file, first, "segattribute", &seg->attribute) &&
+              Resolve(s, file, first + 1, "texture", &seg->material) &&
+              (s->words.size() <= first + 3 || s->words[first + 3] == "-" ||
+               Resolve(s, file, first + 3, "obj_seg", &seg->replacement)) &&
+              seg->AllocateObjects(int(objects / 4));
+    for (int i = 0; ok && i < seg->objectCount; i++) {
+        size_t at = objectsAt + size_t(i) * 4;
+        ok = Resolve(s, file, at, "obj", &seg->objects[i]) &&
+             s->Float(at + 1, &seg->offsets[i].x) && s->Float(at + 2, &seg->offsets[i].y) &&
+             s->Float(at + 3, &seg->offsets[i].z);
+    }
+    if (!ok) {
         seg->Unlink();
         delete seg;
         return false;

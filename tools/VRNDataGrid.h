@@ -3,7 +3,8 @@
 //
 // Record lines (in a records source such as levels.txt):
 //   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision]
-//   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>]
+//   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>|-
+//               { <object> <x> <y> <height above the ground> }]
 //   obj_arrayofseg <name> <level map file, beside the source>
 //
 // A level map file: header lines, then the two character grids.

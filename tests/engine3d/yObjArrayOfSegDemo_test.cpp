@@ -1,6 +1,7 @@
 // Golden frames of the demo level that the data builder makes: the bridge
-// crossing from above, and the cutting seen from below the bridge (the
-// bridge drawn first, the road after it).
+// crossing from above, the cutting seen from below the bridge (the bridge
+// drawn first, the road after it), and a forest whose trees stand on their
+// cells in painter's order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,11 @@ TEST_F(DemoLevel, CuttingFromBelowTheBridge)
     // The eye stands in the cutting, 2 m over the road and below the deck.
     EXPECT_TRUE(Frame("grid_demo_below", {32500, 30500, 300}, {32500, 38000, 380}));
     EXPECT_LT(300.0f, grid->Entry(32, 32, 1).floor);
+}
+
+TEST_F(DemoLevel, ForestFromTheHill)
+{
+    EXPECT_TRUE(Frame("grid_demo_forest", {14000, 14000, 2500}, {20000, 22000, 300}));
 }
 
 }  // namespace
