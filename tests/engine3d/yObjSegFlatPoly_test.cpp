@@ -319,13 +319,34 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
 {
     // No polygon at all: the whole patch is solid for spheres.
     Make({{0, 0}, {1, 0}, {0.5f, 1}}, {{0, 1, 2}}, {&ghost});
-    std::vector<yVector3> samples;
-    for (int i = 0; i <= 400; i++) {
-        for (int j = 0; j <= 400; j++) {
-            double x = i * 0.25, y = j * 0.25;
-            samples.push_back({float(x), float(y), float(Patch(x, y))});
+    // The oracle: the nearest of a coarse grid of patch points, refined on a
+    // fine grid around it.
+    auto nearest = [](const yVector3& centre) {
+        auto distance = [&](double x, double y) {
+            double dx = x - centre.x, dy = y - centre.y, dz = Patch(x, y) - centre.z;
+            return std::sqrt(dx * dx + dy * dy + dz * dz);
+        };
+        double best = 1e30, bx = 0.0, by = 0.0;
+        for (int i = 0; i <= 100; i++) {
+            for (int j = 0; j <= 100; j++) {
+                double d = distance(i, j);
+                if (d < best) {
+                    best = d;
+                    bx = i;
+                    by = j;
+                }
+            }
         }
-    }
+        double cx = bx, cy = by;
+        for (int i = -40; i <= 40; i++) {
+            for (int j = -40; j <= 40; j++) {
+                double x = std::fmin(std::fmax(cx + i * 0.025, 0.0), 100.0);
+                double y = std::fmin(std::fmax(cy + j * 0.025, 0.0), 100.0);
+                best = std::fmin(best, distance(x, y));
+            }
+        }
+        return best;
+    };
     std::mt19937 random(5);
     std::uniform_real_distribution<float> across(-20.0f, 120.0f), up(-30.0f, 30.0f);
     int hits = 0, misses = 0;
@@ -334,10 +355,8 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
         centre.z = float(Patch(std::fmin(std::fmax(centre.x, 0.0f), 100.0f),
                                std::fmin(std::fmax(centre.y, 0.0f), 100.0f))) + up(random);
         const float r = 25.0f;
-        double best = 1e30;
-        for (const yVector3& s : samples)
-            best = std::fmin(best, double(Length(s - centre)));
-        if (std::fabs(best - r) < 0.5)
+        double best = nearest(centre);
+        if (std::fabs(best - r) < 0.1)
             continue;
         float radius = r, radius2 = r * r;
         bool hit = false;
@@ -356,7 +375,7 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
         EXPECT_LE(at.x, 100.001f);
         EXPECT_GE(at.y, -1e-3f);
         EXPECT_LE(at.y, 100.001f);
-        EXPECT_GE(radius, best - 0.2) << n;
+        EXPECT_GE(radius, best - 0.05) << n;
         EXPECT_LE(radius, best + 0.5) << n;
         EXPECT_FLOAT_EQ(radius2, radius * radius);
     }
