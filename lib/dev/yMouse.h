@@ -27,6 +27,26 @@ enum MouseEventBits : uint32_t {
 // The three held bits: a state with nothing else is no event.
 constexpr uint32_t kMouseHeldBits = kMouseLeftHeld | kMouseMiddleHeld | kMouseRightHeld;
 
+// The edge, double-press and wheel bits that every platform's mouse derives
+// from its raw pointer state, kept here once; a platform mouse feeds it what
+// it reads on each GetState.
+class yMouseEdges {
+ public:
+  // Forgets the previous state; the last presses lie long enough back that
+  // the next press is no double.
+  void Reset();
+  // held: the three held bits now; wheel: the platform's notch counter
+  // (up counts down). The wheel position is taken on the first call after
+  // Reset and gives no step; later calls step one notch each towards it.
+  uint32_t Update(uint32_t held, int32_t wheel);
+
+ private:
+  uint32_t previousBits = 0;
+  int32_t wheelPosition = 0;
+  bool wheelSynchronised = false;
+  uint32_t lastPress[3] = {};  // left, middle, right
+};
+
 // The owner releases a mouse by Done and then deletes it. The virtual
 // operations keep this order.
 class yMouse {

@@ -1,22 +1,11 @@
 #include "platform/x11/yMouseX11.h"
 
-#include "lib/base/yTimer.h"
 #include "platform/x11/yX11.h"
-
-namespace {
-
-// A press this soon after the previous one of the same button is a double.
-constexpr int32_t kDoublePressMs = 251;
-
-}  // namespace
 
 bool yMouseX11::Init(bool systemPointerShown)
 {
   pointerShown = systemPointerShown;
-  previousBits = 0;
-  wheelSynchronised = false;
-  uint32_t now = GetTime();
-  for (uint32_t& t : lastPress) t = now - 10000;
+  edges.Reset();
   return true;
 }
 
@@ -30,42 +19,13 @@ uint32_t yMouseX11::GetState(int* x, int* y, uint32_t* bits)
     if (bits) *bits = 0;
     return 0;
   }
-  int mx = 0, my = 0, held[3] = {}, wheel = 0;
-  yX11::GetMouseState(&mx, &my, &held[0], &held[1], &held[2], &wheel);
+  int mx = 0, my = 0, left = 0, middle = 0, right = 0, wheel = 0;
+  yX11::GetMouseState(&mx, &my, &left, &middle, &right, &wheel);
   if (x) *x = mx;
   if (y) *y = my;
-
-  static const uint32_t kHeld[3] = {kMouseLeftHeld, kMouseMiddleHeld, kMouseRightHeld};
-  static const uint32_t kPressed[3] = {kMouseLeftPressed, kMouseMiddlePressed,
-                                       kMouseRightPressed};
-  static const uint32_t kReleased[3] = {kMouseLeftReleased, kMouseMiddleReleased,
-                                        kMouseRightReleased};
-  static const uint32_t kDouble[3] = {kMouseLeftDouble, kMouseMiddleDouble, kMouseRightDouble};
-  uint32_t result = 0;
-  for (int b = 0; b < 3; ++b) {
-    if (held[b]) {
-      result |= kHeld[b];
-      if (!(previousBits & kHeld[b])) {
-        result |= kPressed[b];
-        uint32_t now = GetTime();
-        if (int32_t(now - lastPress[b]) < kDoublePressMs) result |= kDouble[b];
-        lastPress[b] = now;
-      }
-    } else if (previousBits & kHeld[b]) {
-      result |= kReleased[b];
-    }
-  }
-  if (!wheelSynchronised) {
-    wheelPosition = 0;
-    wheelSynchronised = true;
-  } else if (wheel < wheelPosition) {
-    result |= kMouseWheelUp;
-    --wheelPosition;
-  } else if (wheel > wheelPosition) {
-    result |= kMouseWheelDown;
-    ++wheelPosition;
-  }
-  previousBits = result;
+  uint32_t held = (left ? kMouseLeftHeld : 0u) | (middle ? kMouseMiddleHeld : 0u) |
+                  (right ? kMouseRightHeld : 0u);
+  uint32_t result = edges.Update(held, wheel);
   if (bits) *bits = result;
   return result;
 }

@@ -1,5 +1,5 @@
-// The mouse of the X11 window: the layer's pointer state turned into held,
-// edge, double-press and wheel bits.
+// The mouse of the X11 window: the layer's pointer state, turned into held,
+// edge, double-press and wheel bits by the portable yMouseEdges.
 #pragma once
 
 #include "lib/dev/yMouse.h"
@@ -16,8 +16,5 @@ class yMouseX11 : public yMouse {
 
  private:
   uint8_t pointerShown = 0;
-  uint32_t previousBits = 0;
-  int32_t wheelPosition = 0;
-  bool wheelSynchronised = false;
-  uint32_t lastPress[3] = {};  // left, middle, right
+  yMouseEdges edges;
 };
