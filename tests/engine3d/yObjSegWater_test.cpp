@@ -60,7 +60,7 @@ std::vector<yTestRecord> Scene(std::vector<yTestRecord> water)
 {
     std::vector<yTestRecord> records = {Attribute("lake", 1)};
     for (int i = 0; i < 5; i++)
-        records.push_back(FlatTexture(kMaterials[i], kColors[i], i == 1 ? false : false));
+        records.push_back(FlatTexture(kMaterials[i], kColors[i]));
     records.push_back({"obj_zline", "reed", [](yOutput* out) {
                            Floats(out, {150.0f, 2.0f});
                            out->WriteLongLE(0xFFE0);
