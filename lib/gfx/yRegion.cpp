@@ -62,6 +62,10 @@ struct DashWalk {
 
 }  // namespace
 
+bool yRegion::ClipRect(int x, int y, int w, int h, int* a, int* b, int* c, int* d) const {
+  return ClipRange(x, w, effX1, effX2, a, b) && ClipRange(y, h, effY1, effY2, c, d);
+}
+
 yRegion::yRegion()
     : driver(nullptr), width(0), height(0), originX(0), originY(0), clipX1(0), clipY1(0),
       clipX2(0), clipY2(0), effX1(0), effY1(0), effX2(0), effY2(0) {}
@@ -158,20 +162,20 @@ void yRegion::VLine(int x, int y, int length, uint32_t pixel) {
 
 void yRegion::FillRect(int x, int y, int w, int h, uint32_t pixel) {
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   for (int r = c; r < d; r++) HLineRaw(a + originX, r + originY, b - a, pixel);
 }
 
 void yRegion::BlendRect(int x, int y, int w, int h, uint32_t pixel, float percent) {
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   for (int r = c; r < d; r++) BlendHLineRaw(a + originX, r + originY, b - a, pixel, percent);
 }
 
 void yRegion::FillOutside(int x, int y, int w, int h, uint32_t pixel) {
   int a, b, c, d;
   int cw = effX2 - effX1;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) {
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) {
     FillRect(effX1, effY1, cw, effY2 - effY1, pixel);
     return;
   }
@@ -242,8 +246,7 @@ void yRegion::Clear(uint32_t pixel) { FillRect(effX1, effY1, effX2 - effX1, effY
 
 void yRegion::PutBitmap(int x, int y, yBitmap* bitmap) {
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   for (int r = c; r < d; r++)
     for (int col = a; col < b; col++)
@@ -252,8 +255,7 @@ void yRegion::PutBitmap(int x, int y, yBitmap* bitmap) {
 
 void yRegion::GetBitmap(yBitmap* bitmap, int x, int y) {
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   for (int r = c; r < d; r++)
     for (int col = a; col < b; col++)
@@ -262,8 +264,7 @@ void yRegion::GetBitmap(yBitmap* bitmap, int x, int y) {
 
 void yRegion::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   for (int r = c; r < d; r++)
     for (int col = a; col < b; col++) {
@@ -274,8 +275,7 @@ void yRegion::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
 
 void yRegion::PutBitmapKeyedAdd(int x, int y, yBitmap* bitmap, uint32_t key, uint32_t add) {
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   for (int r = c; r < d; r++)
     for (int col = a; col < b; col++) {
@@ -286,7 +286,7 @@ void yRegion::PutBitmapKeyedAdd(int x, int y, yBitmap* bitmap, uint32_t key, uin
 
 void yRegion::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap) {
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   int64_t step = (static_cast<int64_t>(bitmap->GetHeight()) << 16) / h;
   for (int r = c; r < d; r++) {
     int64_t row = (step / 2 + (r - static_cast<int64_t>(y)) * step) >> 16;
@@ -314,7 +314,7 @@ void yRegion::StretchRegion(int x, int y, int w, int h, yRegion* source, int sx,
   if (sh < 1) sh = 1;
   if (w < 1 || h < 1) return;
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   int64_t stepX = (static_cast<int64_t>(sw) << 16) / w;
   int64_t stepY = (static_cast<int64_t>(sh) << 16) / h;
   int64_t baseX = static_cast<int64_t>(sx) + source->GetOriginX();

@@ -108,6 +108,9 @@ class yRegion {
 
  protected:
   void ComputeEffectiveClip();
+  // The origin-relative rectangle cut to the effective clip: columns
+  // [*a, *b), rows [*c, *d); false when nothing is left.
+  bool ClipRect(int x, int y, int width, int height, int* a, int* b, int* c, int* d) const;
 
   yGraphics* driver;
   int width;

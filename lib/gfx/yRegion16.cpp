@@ -85,7 +85,7 @@ void yRegion16::PutBitmap(int x, int y, yBitmap* bitmap) {
   yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
   int bw = b16->GetWidth();
   int a, b, c, d;
-  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
     return;
   size_t bytes = static_cast<size_t>(b - a) * 2;
   for (int r = c; r < d; r++)
@@ -97,7 +97,7 @@ void yRegion16::GetBitmap(yBitmap* bitmap, int x, int y) {
   yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
   int bw = b16->GetWidth();
   int a, b, c, d;
-  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
     return;
   size_t bytes = static_cast<size_t>(b - a) * 2;
   for (int r = c; r < d; r++)
@@ -109,7 +109,7 @@ void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
   yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
   int bw = b16->GetWidth();
   int a, b, c, d;
-  if (!ClipRange(x, bw, effX1, effX2, &a, &b) || !ClipRange(y, b16->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
     return;
   uint16_t k = static_cast<uint16_t>(key);
   int n = b - a;

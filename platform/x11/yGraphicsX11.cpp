@@ -418,7 +418,7 @@ void yRegion16LX::VLineRaw(int x, int y, int length, uint32_t pixel)
 void yRegion16LX::FillRect(int x, int y, int w, int h, uint32_t pixel)
 {
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   yX11::FillRectangle(a + originX, c + originY, b - a, d - c, Driver()->VisualPixel(pixel));
 }
 
@@ -431,8 +431,7 @@ void yRegion16LX::PutBitmapPart(int x, int y, yBitmap* bitmap, bool keyed, uint3
     return;
   }
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   yGraphics16LX* gfx = Driver();
   const int w = b - a, h = d - c, bw = bitmap->GetWidth();
@@ -470,8 +469,7 @@ void yRegion16LX::GetBitmap(yBitmap* bitmap, int x, int y)
     return;
   }
   int a, b, c, d;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &a, &b) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &c, &d))
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &a, &b, &c, &d))
     return;
   yGraphics16LX* gfx = Driver();
   const int w = b - a, h = d - c, bw = bitmap->GetWidth();
@@ -496,7 +494,7 @@ void yRegion16LX::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
   }
   int a, b, c, d;
   if (w < 1 || h < 1 || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1 ||
-      !ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d))
+      !ClipRect(x, y, w, h, &a, &b, &c, &d))
     return;
   yGraphics16LX* gfx = Driver();
   yX11::yX11Image* image = gfx->GetScreenImage();
@@ -539,7 +537,7 @@ void yRegion16LX::StretchRegion(int x, int y, int w, int h, yRegion* source, int
   const int64_t baseX = int64_t(sx) + source->GetOriginX();
   const int64_t baseY = int64_t(sy) + source->GetOriginY();
   int a, b, c, d;
-  if (!ClipRange(x, w, effX1, effX2, &a, &b) || !ClipRange(y, h, effY1, effY2, &c, &d)) return;
+  if (!ClipRect(x, y, w, h, &a, &b, &c, &d)) return;
   yX11::yX11Image* image = gfx->GetScreenImage();
   if (w == sw && h == sh) {
     int a2, b2, c2, d2;
