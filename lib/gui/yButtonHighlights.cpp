@@ -90,29 +90,23 @@ void yButtonHighlights::Add(yButton* button, uint8_t hotkey, int c, int r) {
 int yButtonHighlights::StepFrom(int from, bool columnWise, bool forward) const {
   yButton* start = buttons[from];
   int c = from % cols, r = from / cols;
+  // Steps run along the inner axis and carry into the outer one, both
+  // wrapping around.
+  int& inner = columnWise ? r : c;
+  int& outer = columnWise ? c : r;
+  const int innerCount = columnWise ? rows : cols;
+  const int outerCount = columnWise ? cols : rows;
   for (;;) {
-    if (!columnWise) {
-      if (forward) {
-        if (++c == cols) {
-          c = 0;
-          if (++r == rows)
-            r = 0;
-        }
-      } else if (--c < 0) {
-        c = cols - 1;
-        if (--r < 0)
-          r = rows - 1;
+    if (forward) {
+      if (++inner == innerCount) {
+        inner = 0;
+        if (++outer == outerCount)
+          outer = 0;
       }
-    } else if (forward) {
-      if (++r == rows) {
-        r = 0;
-        if (++c == cols)
-          c = 0;
-      }
-    } else if (--r < 0) {
-      r = rows - 1;
-      if (--c < 0)
-        c = cols - 1;
+    } else if (--inner < 0) {
+      inner = innerCount - 1;
+      if (--outer < 0)
+        outer = outerCount - 1;
     }
     const int cell = r * cols + c;
     if (cell == from)
