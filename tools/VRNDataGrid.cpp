@@ -75,7 +75,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
         }
     };
     while (s.NextLine()) {
-        const std::string& word = s.words[0];
+        const std::string word = s.words[0];  // the grids read further lines
         bool ok = true;
         if (word == "cell" || word == "area" || word == "step" || word == "deck" ||
             word == "water") {

@@ -1,0 +1,208 @@
+// The data tools' text forms of flat materials, textured segments and level
+// grids from a level map: lines become what the game loads; mistakes fail
+// with the file, the line and the reason, and hold no reference.
+#include "tools/VRNDataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine3d/yEngineTypes.h"
+#include "engine3d/yObjArrayOfSeg.h"
+#include "engine3d/yObjSegTex.h"
+#include "lib/base/yError.h"
+#include "lib/res/yResManager.h"
+#include "lib/res/yResTypes.h"
+#include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataSource.h"
+#include "tools/VRNDataTypes.h"
+
+namespace {
+
+class DataGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/vrngridXXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+        InstallEngineTypes();
+        ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << GetError();
+        file = builder.NewFile("level.yrb", false);
+        ASSERT_NE(file, nullptr) << GetError();
+        ASSERT_TRUE(Parse("source.txt", {"segattribute ground 10 200 10 1 0 0",
+                                         "texture turf 20 160 30 1.0 0.02",
+                                         "texture stone 128 128 128 1.2 0.01 unlit nocollision",
+                                         "obj_seg_tex grass ground turf 1000",
+                                         "obj_seg_tex road ground stone 500 grass"}))
+            << GetError();
+    }
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+
+    void Write(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::ofstream out(dir + "/" + name);
+        for (const std::string& line : lines)
+            out << line << "\n";
+    }
+    bool Parse(const std::string& name, const std::vector<std::string>& lines)
+    {
+        Write(name, lines);
+        VRNDataSource source;
+        if (!source.Open(dir + "/" + name))
+            return false;
+        while (source.NextLine()) {
+            const VRNDataType* type = FindDataType(source.words[0].c_str());
+            std::string resName;
+            if (!type || !type->parse || !source.Words(2, 1000) || !source.Name(1, &resName) ||
+                !type->parse(&source, 2, file, resName, false))
+                return false;
+        }
+        return !source.failed;
+    }
+    template <class T> T* Find(const char* name)
+    {
+        yRes* res = file->GetManager()->FindResAny(name);
+        if (res)
+            res->refcount--;
+        return dynamic_cast<T*>(res);
+    }
+
+    std::string dir;
+    VRNDataBuilder builder;
+    VRNDataFile* file = nullptr;
+};
+
+// A 3 x 3 level with a bridge over the middle cell.
+const std::vector<std::string> kMap = {
+    "# three by three",
+    "cell 500",
+    "area 1.5",
+    "step 10",
+    "deck 7",
+    "legend . grass",
+    "legend = road 1",
+    "legend B road 2 over grass 3",
+    "map 3",
+    "...",
+    ".B=",
+    "=..",
+    "heights",
+    "0123",
+    "4567",
+    "89ab",
+    "zyxw",
+};
+
+TEST_F(DataGrid, LevelMapBecomesTheGrid)
+{
+    Write("small.txt", kMap);
+    ASSERT_TRUE(Parse("grid.txt", {"obj_arrayofseg oas small.txt"})) << GetError();
+    auto* g = Find<yObjArrayOfSeg>("oas");
+    auto* grass = Find<yObjSegTex>("grass");
+    auto* road = Find<yObjSegTex>("road");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size, 3);
+    EXPECT_EQ(g->layers, 2);
+    EXPECT_EQ(g->cellSize, 500.0f);
+    EXPECT_EQ(g->areaFactor, 1.5f);
+    // The map's top line is the highest j; heights run over the vertices.
+    EXPECT_EQ(g->Entry(0, 0, 0).segment, road);
+    EXPECT_EQ(g->Entry(0, 0, 0).flags, 1);
+    EXPECT_EQ(g->Entry(2, 1, 0).segment, road);
+    EXPECT_EQ(g->Entry(1, 1, 0).segment, road);
+    EXPECT_EQ(g->Entry(1, 1, 0).flags, 2);
+    EXPECT_EQ(g->Entry(1, 1, 1).segment, grass);
+    EXPECT_EQ(g->Entry(1, 1, 1).flags, 3);
+    EXPECT_EQ(g->Entry(0, 1, 1).segment, nullptr);
+    EXPECT_EQ(g->Entry(0, 0, 0).height, 350.0f);  // 'z'
+    EXPECT_EQ(g->Entry(3, 3, 0).height, 30.0f);
+    EXPECT_EQ(g->Entry(2, 1, 0).height, 100.0f);  // 'a'
+    EXPECT_EQ(g->Entry(2, 2, 1).height, 70.0f);   // the deck
+    EXPECT_EQ(g->Entry(1, 1, 1).floor, 70.0f);
+    EXPECT_EQ(g->Entry(1, 1, 0).floor, 50.0f);
+    EXPECT_EQ(road->refcount, 3);
+    EXPECT_EQ(road->replacement, grass);
+    EXPECT_EQ(road->cellSize, 500.0f);
+    EXPECT_EQ(Find<yResTexture>("stone")->noCollision, 1);
+    EXPECT_EQ(Find<yResTexture>("stone")->unlit, 1);
+    std::string summary = FindDataType("obj_arrayofseg")->summary(g);
+    EXPECT_NE(summary.find("3 x 3 cells of 500, 2 layers, 10 segments placed"), std::string::npos)
+        << summary;
+    ASSERT_TRUE(builder.Finish()) << GetError();
+}
+
+TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
+{
+    auto with = [](std::vector<std::string> lines, size_t at, const std::string& line) {
+        if (at < lines.size())
+            lines[at] = line;
+        else
+            lines.push_back(line);
+        return lines;
+    };
+    std::vector<std::string> noHeights(kMap.begin(), kMap.begin() + 12);
+    struct Row {
+        const char* what;
+        std::vector<std::string> map;
+        const char* reason;
+    } rows[] = {
+        {"unknown cell", with(kMap, 10, ".Q="), "'Q' of cell 1 1 is not in the legend"},
+        {"short map line", with(kMap, 10, ".B"), "a map line must be 3 characters"},
+        {"bad height", with(kMap, 14, "45#7"), "'#' is no height digit"},
+        {"map ends early", std::vector<std::string>(kMap.begin(), kMap.begin() + 11),
+         "the map ends after 2 lines"},
+        {"no heights", noHeights, "a level map needs a map and heights"},
+        {"legend twice", with(kMap, 6, "legend . road"), "'.' is in the legend twice"},
+        {"unknown segment", with(kMap, 6, "legend = lake"), "lake, which is not a obj_seg"},
+        {"bad turn", with(kMap, 6, "legend = road 4"), "4"},
+        {"unknown line", with(kMap, 4, "bridge 7"), "unknown line 'bridge'"},
+        {"zero cell", with(kMap, 1, "cell 0"), "the cell edge must be positive"},
+    };
+    yRes* road = Find<yRes>("road");
+    yRes* grass = Find<yRes>("grass");
+    int roadCount = road->refcount, grassCount = grass->refcount;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Write("bad.txt", row.map);
+        ClearError();
+        ASSERT_FALSE(Parse("grid.txt", {"obj_arrayofseg oas bad.txt"}));
+        std::string text = GetError() ? GetError() : "";
+        EXPECT_NE(text.find("grid.txt:1: "), std::string::npos) << text;
+        EXPECT_NE(text.find("bad.txt:"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        EXPECT_EQ(road->refcount, roadCount);
+        EXPECT_EQ(grass->refcount, grassCount);
+        EXPECT_EQ(Find<yRes>("oas"), nullptr);
+    }
+
+    struct Line {
+        const char* line;
+        const char* reason;
+    } lines[] = {
+        {"obj_arrayofseg oas ../small.txt", "must be a file beside"},
+        {"obj_seg_tex s ground turf 100 - grass 1 2", "needs a name, x, y and a height"},
+        {"obj_seg_tex s ground turf 100 - turf 1 2 3", "turf, which is not a obj"},
+        {"obj_seg_tex s ground nope 100", "nope, which is not a texture"},
+        {"texture t 1 2 3 1 0 shiny", "'shiny' is neither 'unlit' nor 'nocollision'"},
+    };
+    for (const Line& row : lines) {
+        SCOPED_TRACE(row.line);
+        ClearError();
+        ASSERT_FALSE(Parse("line.txt", {row.line}));
+        std::string text = GetError() ? GetError() : "";
+        EXPECT_NE(text.find("line.txt:1: "), std::string::npos) << text;
+        EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        EXPECT_EQ(grass->refcount, grassCount);
+        EXPECT_EQ(Find<yRes>("s"), nullptr);
+    }
+}
+
+}  // namespace
