@@ -1,8 +1,10 @@
 // Golden frames of the lake level that the data builder makes: its roads,
 // walls and lake under the day sky, and the lake seen from above and from
-// below the water by day and by night. The sky is drawn first, then the
+// below the water by day and, from the night level, under the stars. The sky is drawn first, then the
 // grid, as the player's view does.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine3d/yCamera.h"
 #include "engine3d/yEngineTypes.h"
@@ -54,22 +56,36 @@ protected:
         ASSERT_TRUE(canvas.Init(&driver, kWidth, kHeight));
         ASSERT_TRUE(stack.Create(1 << 18));
         InstallEngineTypes();
-        ASSERT_TRUE(CreateResManager(&manager, &driver, nullptr));
-        yResFile* file = nullptr;
-        ASSERT_TRUE(manager->LoadResFile(VARNELO_RES_DIR "/lake16.yrc", &file)) << GetError();
-        view.grid = Find("oas", "obj_arrayofseg");
-        day = Find("sky", "obj_sky");
-        night = Find("nightsky", "obj_sky_with_stars");
-        ASSERT_TRUE(view.grid && day && night);
 #endif
     }
     void TearDown() override
+    {
+        Release();
+        stack.Done();
+    }
+    void Release()
     {
         if (manager) {
             manager->Done();
             delete manager;
         }
-        stack.Done();
+        manager = nullptr;
+    }
+    // The level by day (lake16) or by night (lakenight16, whose sky has
+    // stars), as the game finds its sky and grid.
+    ::testing::AssertionResult Open(bool byNight)
+    {
+        Release();
+        std::string path = std::string(VARNELO_RES_DIR) + (byNight ? "/lakenight16.yrc" : "/lake16.yrc");
+        yResFile* file = nullptr;
+        if (!CreateResManager(&manager, &driver, nullptr) ||
+            !manager->LoadResFile(path.c_str(), &file))
+            return ::testing::AssertionFailure() << GetError();
+        view.grid = Find("oas", "obj_arrayofseg");
+        view.sky = Find("sky", byNight ? "obj_sky_with_stars" : "obj_sky");
+        if (!view.grid || !view.sky)
+            return ::testing::AssertionFailure() << "no sky or grid in " << path;
+        return ::testing::AssertionSuccess();
     }
     yObject* Find(const char* name, const char* type)
     {
@@ -83,6 +99,9 @@ protected:
     ::testing::AssertionResult Frame(const char* name, bool byNight, yVector3 eye,
                                      yVector3 target)
     {
+        ::testing::AssertionResult opened = Open(byNight);
+        if (!opened)
+            return opened;
         yCamera camera;
         camera.memoryStack = &stack;
         camera.target = canvas.region;
@@ -102,7 +121,6 @@ protected:
         }
         camera.position = eye;
         camera.viewDirection = target - eye;
-        view.sky = byNight ? night : day;
         canvas.region->Clear(0);
         if (camera.Render() != 1)
             return ::testing::AssertionFailure() << GetError();
@@ -114,8 +132,6 @@ protected:
     yMemoryStack stack;
     yResManager* manager = nullptr;
     yView view;
-    yObject* day = nullptr;
-    yObject* night = nullptr;
 };
 
 TEST_F(LakeLevel, RoadsAndWallsByDay)
