@@ -34,6 +34,10 @@ void BM_BitmapGlyphCopies(benchmark::State& state) {
   Canvas canvas;
   yBitmap* glyph = nullptr;
   canvas.driver.CreateBitmap(&glyph, 10, 20);
+  // About half of a glyph box is ink; the rest is the key and stays unwritten.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x)
+      glyph->SetPixel(x, y, (x + y) % 2 ? 0xFFFFu : 0u);
   int count = int(sizeof kText) - 1;
   for (auto _ : state) {
     for (int i = 0; i < count; ++i)
