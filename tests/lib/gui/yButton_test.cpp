@@ -12,6 +12,7 @@
 #include "lib/gui/ySprite.h"
 #include "lib/gui/yToolsLookBad.h"
 #include "tests/lib/gui/yGuiTestKit.h"
+#include "tests/lib/gui/yWidgetFixture.h"
 #include "tests/support/yTestStep.h"
 
 namespace {
@@ -23,35 +24,14 @@ class CountingButton : public yButton {
   void Draw(yRegion* region) override { region->Clear(pressed ? 0xFFFF : 0x001F); }
 };
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public yWidgetFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(s.Open(80, 60));
-    ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
-    root = new yBackgroundWindow;
-    ASSERT_TRUE(root->Create(nullptr, 0, 0, &look, 80, 60, 0, 0, s.screen));
-  }
-  void TearDown() override {
-    root->Close();
-    delete root;
-  }
+  ButtonTest() : yWidgetFixture(80, 60) {}
   CountingButton* Make(int x, int y, int w, int h, int inset = 2, int level = 0) {
     auto* b = new CountingButton;
     EXPECT_TRUE(b->Create(root, x, y, w, h, inset, inset, 0, level, nullptr));
     return b;
   }
-  // One step with the mouse at (x, y) and the left button held or not.
-  void Mouse(int x, int y, bool held) {
-    s.driver.mouse.SetPosition(x, y);
-    s.driver.mouse.SetHeld(held ? uint32_t(kMouseLeftHeld) : 0u);
-    ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse));
-  }
-  void Step() { ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse)); }
-
-  yGuiScreen s;
-  yTestFont font;
-  yToolsLookBad look;
-  yBackgroundWindow* root = nullptr;
 };
 
 TEST_F(ButtonTest, MouseClicks) {

@@ -15,28 +15,15 @@
 #include "lib/gui/ySpecialButton.h"
 #include "lib/gui/yToolsLookBad.h"
 #include "tests/lib/gui/yGuiTestKit.h"
+#include "tests/lib/gui/yWidgetFixture.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yTestStep.h"
 
 namespace {
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public yWidgetFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(s.Open(200, 150));
-    ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
-    root = new yBackgroundWindow;
-    ASSERT_TRUE(root->Create(nullptr, 0, 0, &look, 200, 150, 0, 0, s.screen));
-  }
-  void TearDown() override {
-    root->Close();
-    delete root;
-  }
-  void Mouse(int x, int y, bool held) {
-    s.driver.mouse.SetPosition(x, y);
-    s.driver.mouse.SetHeld(held ? uint32_t(kMouseLeftHeld) : 0u);
-    ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse));
-  }
+  DialogTest() : yWidgetFixture(200, 150) {}
   // A point in root coordinates of a window's point.
   static void ToRoot(yWindow* w, int* x, int* y) {
     for (; w->GetParent(); w = w->GetParent()) {
@@ -50,11 +37,6 @@ class DialogTest : public ::testing::Test {
     Mouse(x, y, true);
     Mouse(x, y, false);
   }
-
-  yGuiScreen s;
-  yTestFont font;  // H 7
-  yToolsLookBad look;
-  yBackgroundWindow* root = nullptr;
 };
 
 yScrollBar* Bar(yWindow* parent, yToolsLook* look, int orientation, int length, int position,

@@ -10,22 +10,18 @@
 #include "lib/gui/yEditText.h"
 #include "lib/gui/yToolsLookBad.h"
 #include "tests/lib/gui/yGuiTestKit.h"
+#include "tests/lib/gui/yWidgetFixture.h"
 #include "tests/support/yTestStep.h"
 
 namespace {
 
-class TextTest : public ::testing::Test {
+class TextTest : public yWidgetFixture {
  protected:
+  TextTest() : yWidgetFixture(120, 60) {}
   void SetUp() override {
-    ASSERT_TRUE(s.Open(120, 60));
-    ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
-    root = new yBackgroundWindow;
-    ASSERT_TRUE(root->Create(nullptr, 0, 0, &look, 120, 60, 0, 0, s.screen));
+    yWidgetFixture::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
     root->Update();
-  }
-  void TearDown() override {
-    root->Close();
-    delete root;
   }
   yFixedText* Fixed(const char* text, int maxLength) {
     auto* t = new yFixedText;
@@ -33,11 +29,6 @@ class TextTest : public ::testing::Test {
     return t;
   }
   bool Marked(yWindow* w) { return (w->GetFlags() & kWindowRedraw) != 0; }
-
-  yGuiScreen s;
-  yTestFont font;
-  yToolsLookBad look;
-  yBackgroundWindow* root = nullptr;
 };
 
 TEST_F(TextTest, BufferAndSetText) {
