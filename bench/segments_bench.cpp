@@ -1,17 +1,22 @@
 // The wheels' ground rays and the body's sphere tests against one cell of
-// each segment kind (a road of four polygons on a twisted patch, a wall of
+// each segment kind (a road of three polygons on a twisted patch, a wall of
 // six faces on grass, a bank of water), beside the plain textured segment on
-// the same cell.
+// the same cell; and a frame of the star sky beside the plain sky, into a
+// 640 x 480 RGB565 memory region.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "engine3d/yCamera.h"
 #include "engine3d/yObjSegFlatPoly.h"
 #include "engine3d/yObjSegPolyhedra.h"
 #include "engine3d/yObjSegTex.h"
 #include "engine3d/yObjSegWater.h"
+#include "engine3d/yObjSky.h"
 #include "lib/base/yMemoryStack.h"
+#include "lib/gfx/yGraphics.h"
+#include "lib/gfx/yRegion16.h"
 #include "lib/res/yResTypes.h"
 
 namespace {
@@ -152,6 +157,61 @@ void BM_WaterBank(benchmark::State& state)
     for (ySegWaterMaterial& m : seg.materials)
         m.material = nullptr;
 }
+
+// The level's sky (16 segments, flat colours) seen along the horizon, with
+// range(0) stars drawn only on the sky's colour.
+void BM_Sky(benchmark::State& state)
+{
+    yGraphics16 driver;
+    driver.BuildShadeTable();
+    std::vector<uint16_t> pixels(640 * 480, 0);
+    yRegion16 region;
+    region.Init(640, 480, 0, 0, 0, 0, 640, 480, &driver, pixels.data());
+    yResTexture floor, band, ceiling;
+    floor.color = 0x0841;
+    band.color = 0x10C4;
+    ceiling.color = 0x0044;
+    for (yResTexture* t : {&floor, &band, &ceiling})
+        t->unlit = 1;
+    yObjSkyWithStars sky;
+    sky.radiusA = 100000.0f;
+    sky.heightB = sky.drawnHeight = 20000.0f;
+    sky.dropC = 3000.0f;
+    sky.floorMaterial = &floor;
+    sky.bandMaterial = &band;
+    sky.ceilingMaterial = &ceiling;
+    sky.bandLengthUnit = sky.bandHeightUnit = 1000.0f;
+    sky.floorScaleX = sky.floorScaleY = sky.ceilingScaleX = sky.ceilingScaleY = 1000.0f;
+    sky.segments = 16;
+    sky.Derive("bench");
+    sky.starCount = int32_t(state.range(0));
+    sky.starPixel = 0xFFFF;
+    sky.starDistance = 90000.0f;
+    sky.smallestSize = 500.0f;
+    sky.largestSize = 2400.0f;
+    sky.lowestHeight = 4000.0f;
+    sky.seed = 1995;
+    sky.drawEverywhere = false;
+    sky.backgroundKey = 0x0044;
+    sky.GenerateStars("bench");
+    yMemoryStack stack;
+    stack.Create(1 << 16);
+    yCamera camera;
+    camera.memoryStack = &stack;
+    camera.target = &region;
+    camera.root = &sky;
+    camera.centreX = 320.0f;
+    camera.centreY = 240.0f;
+    camera.scaleX = camera.scaleY = 320.0f;
+    camera.viewDirection = {1.0f, 0.2f, 0.1f};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(camera.Render());
+    sky.floorMaterial = sky.bandMaterial = sky.ceilingMaterial = nullptr;
+    stack.Done();
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+BENCHMARK(BM_Sky)->Arg(0)->Arg(600);
 
 // Argument 0: rays, 1: spheres.
 BENCHMARK(BM_TexturedBaseline)->Arg(0)->Arg(1);
