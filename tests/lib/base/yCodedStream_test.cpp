@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -43,13 +44,8 @@ class CodedStream : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/ycodedXXXXXX";
-        dir = mkdtemp(templ);
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(folder.Made());
+        dir = folder.Path();
     }
     bool WriteCoded(const std::string& path, int method, const std::vector<uint8_t>& payload,
                     uint32_t bufferSize)
@@ -86,6 +82,7 @@ protected:
         in.Done();
         return got;
     }
+    yTempFolder folder;
     std::string dir;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 struct PathCase {
@@ -217,16 +218,12 @@ TEST(TempNames, CounterCountsInDigitsThenLetters)
 
 // A temporary folder made for one test and removed after it.
 struct TempFolder : testing::Test {
+    yTempFolder folder;
     char root[64];
     void SetUp() override
     {
-        strcpy(root, "/tmp/ypathtestXXXXXX");
-        ASSERT_NE(mkdtemp(root), nullptr);
-    }
-    void TearDown() override
-    {
-        std::string command = std::string("rm -rf '") + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        ASSERT_TRUE(folder.Made());
+        snprintf(root, sizeof root, "%s", folder.Path().c_str());
     }
     std::string At(const char* name) const { return std::string(root) + "/" + name; }
     void Write(const char* name, size_t bytes)

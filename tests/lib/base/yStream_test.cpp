@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -71,12 +72,6 @@ public:
 std::string Err()
 {
     return GetError() ? GetError() : "";
-}
-
-std::string TempDir()
-{
-    char templ[] = "/tmp/ystreamXXXXXX";
-    return mkdtemp(templ);
 }
 
 TEST(yStream, TypedValuesRoundTripInFixedByteOrder)
@@ -301,8 +296,9 @@ TEST(yStream, PrintfCutsAt1023)
 
 TEST(yStreamFile, WriteThenReadAFile)
 {
-    std::string dir = TempDir();
-    std::string path = dir + "/data.bin";
+    yTempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    std::string path = folder.At("data.bin");
     yOutputFile out;
     ASSERT_TRUE(out.Create(path.c_str(), 16364));
     for (uint32_t i = 0; i < 50000; i++)
@@ -321,8 +317,6 @@ TEST(yStreamFile, WriteThenReadAFile)
     EXPECT_EQ(in.ReadByteNoEof(), -1);
     EXPECT_TRUE(in.ok);
     in.Done();
-    unlink(path.c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(yStreamFile, OpenAndCreateFailuresNameTheFile)
@@ -366,8 +360,9 @@ bool CountingHook(uint32_t n)
 
 TEST(yStreamFile, ProgressHookSeesEveryReadAndCanStopIt)
 {
-    std::string dir = TempDir();
-    std::string path = dir + "/h.bin";
+    yTempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    std::string path = folder.At("h.bin");
     yOutputFile out;
     ASSERT_TRUE(out.Create(path.c_str(), 100));
     std::vector<uint8_t> bytes(300, 5);
@@ -394,8 +389,6 @@ TEST(yStreamFile, ProgressHookSeesEveryReadAndCanStopIt)
     EXPECT_EQ(Err(), "before\n");  // no text of its own
     stopped.Done();
     ReadProgressHook = nullptr;
-    unlink(path.c_str());
-    rmdir(dir.c_str());
 }
 
 }  // namespace

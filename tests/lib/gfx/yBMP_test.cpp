@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +15,7 @@
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yColor.h"
 #include "tests/lib/gfx/yGfxTestDriver.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -27,11 +27,7 @@ class PaletteDriver : public yGraphics16Mem {
 
 class BMPFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ygfx-bmp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
+  void SetUp() override { ASSERT_TRUE(temp.Made()); }
   void TearDown() override {
     for (yBitmap* b : bitmaps) {
       b->Done();
@@ -41,9 +37,8 @@ class BMPFiles : public ::testing::Test {
       p->Done();
       delete p;
     }
-    std::filesystem::remove_all(folder);
   }
-  std::string Path(const char* name) const { return folder + "/" + name; }
+  std::string Path(const char* name) const { return temp.At(name); }
   yBitmap* NewBitmap(int w, int h, std::vector<uint16_t> pixels) {
     yBitmap* b = nullptr;
     TestDriver()->CreateBitmap(&b, w, h);
@@ -77,7 +72,7 @@ class BMPFiles : public ::testing::Test {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
   }
 
-  std::string folder;
+  yTempFolder temp;
   std::vector<yBitmap*> bitmaps;
   std::vector<yPalette*> palettes;
 };

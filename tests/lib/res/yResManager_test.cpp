@@ -15,6 +15,7 @@
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
 #include "tests/lib/res/yResTestTypes.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ class ResManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/yresXXXXXX";
-        dir = mkdtemp(templ);
+        ASSERT_TRUE(folder.Made());
+        dir = folder.Path();
         ASSERT_EQ(mkdir((dir + "/res").c_str(), 0777), 0);
         ASSERT_EQ(mkdir((dir + "/res/sub").c_str(), 0777), 0);
         ASSERT_EQ(mkdir((dir + "/other").c_str(), 0777), 0);
@@ -95,12 +96,11 @@ protected:
         m->Done();
         delete m;
         EXPECT_EQ(chdir(startDir.c_str()), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
     }
     std::string P(const std::string& rel) { return dir + "/" + rel; }
 
     yResManager* m = nullptr;
+    yTempFolder folder;  // removed after TearDown has left it
     std::string dir;
     std::string startDir;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -472,9 +473,9 @@ TEST_F(LinuxJoystick, JoystickInterfaceEvents)
 
 TEST_F(LinuxJoystick, OldProtocolThroughAFifo)
 {
-    char dir[] = "/tmp/varnelo-js-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    redirectJs0 = std::string(dir) + "/js0";
+    yTempFolder folder;
+    ASSERT_TRUE(folder.Made());
+    redirectJs0 = folder.At("js0");
     ASSERT_EQ(mkfifo(redirectJs0.c_str(), 0600), 0);
     int writer = open(redirectJs0.c_str(), O_RDWR);  // keeps the reader's open from blocking
     ASSERT_GE(writer, 0);
@@ -504,6 +505,4 @@ TEST_F(LinuxJoystick, OldProtocolThroughAFifo)
     EXPECT_TRUE(j.IsConnected());
     j.Done();
     close(writer);
-    unlink(redirectJs0.c_str());
-    rmdir(dir);
 }
