@@ -4,28 +4,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "lib/base/yError.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestFiles.h"
 
 namespace {
-
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The golden payload: every byte value, runs, and a stretch of a pattern.
 std::vector<uint8_t> Payload(size_t extra)

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "lib/gfx/yColor.h"
 #include "tests/lib/gfx/yGfxTestDriver.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestFiles.h"
 
 namespace {
 
@@ -60,14 +59,6 @@ class BMPFiles : public ::testing::Test {
     }
     return ok;
   }
-  static std::vector<uint8_t> Read(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }
-  static void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
   static uint32_t Long(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
   }
@@ -100,7 +91,7 @@ std::vector<uint8_t> Header(int32_t w, int32_t h, int bits, uint32_t compression
 TEST_F(BMPFiles, TwentyFourBitsRoundTripWithPadding) {
   yBitmap* b = NewBitmap(3, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410});
   ASSERT_TRUE(WriteBMP24(Path("a.bmp").c_str(), b)) << GetError();
-  std::vector<uint8_t> file = Read(Path("a.bmp"));
+  std::vector<uint8_t> file = FileBytes(Path("a.bmp"));
   ASSERT_EQ(file.size(), 78u);  // 54 + 2 rows of 9 bytes and 3 padding
   EXPECT_EQ(Long(file, 2), 78u);
   EXPECT_EQ(Long(file, 10), 54u);
@@ -140,7 +131,7 @@ TEST_F(BMPFiles, IndexedWritersAndReader) {
     for (int i = 0; i < 30; i++) indices[i] = static_cast<uint16_t>((i * 7) % (c.maxIndex + 1));
     yBitmap* b = NewBitmap(10, 3, indices);
     ASSERT_TRUE(c.write(Path(c.name).c_str(), &palette, b)) << GetError();
-    EXPECT_EQ(Read(Path(c.name)).size(), c.fileSize) << c.name;
+    EXPECT_EQ(FileBytes(Path(c.name)).size(), c.fileSize) << c.name;
     yBitmap* back;
     ASSERT_TRUE(Load(Path(c.name), &back)) << GetError();
     for (int i = 0; i < 30; i++)
@@ -164,7 +155,7 @@ TEST_F(BMPFiles, TopDownFilesAndShortPalettes) {
   std::vector<uint8_t> f = Header(2, -2, 24, 0, 0, 54);
   const uint8_t rows[] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
   f.insert(f.end(), rows, rows + 16);
-  Write(Path("top.bmp"), f);
+  PutBytes(Path("top.bmp"), f);
   yBitmap* b;
   ASSERT_TRUE(Load(Path("top.bmp"), &b)) << GetError();
   EXPECT_EQ(b->GetHeight(), 2);
@@ -183,7 +174,7 @@ TEST_F(BMPFiles, TopDownFilesAndShortPalettes) {
   g.insert(g.end(), colours, colours + 8);
   const uint8_t pixels[] = {1, 0, 1, 0};
   g.insert(g.end(), pixels, pixels + 4);
-  Write(Path("short.bmp"), g);
+  PutBytes(Path("short.bmp"), g);
   ASSERT_TRUE(Load(Path("short.bmp"), &b)) << GetError();
   EXPECT_EQ(b->GetPixel(0, 0), 0x001Fu);
   EXPECT_EQ(b->GetPixel(1, 0), 0xF800u);
@@ -220,7 +211,7 @@ TEST_F(BMPFiles, BadFilesAreRefusedWithTheirTexts) {
       {"negative.bmp", wide, "BMP-file %s is damaged\n"},
   };
   for (const Case& c : cases) {
-    Write(Path(c.name), c.bytes);
+    PutBytes(Path(c.name), c.bytes);
     yBitmap* b;
     ClearError();
     EXPECT_FALSE(Load(Path(c.name), &b)) << c.name;
@@ -249,7 +240,7 @@ TEST_F(BMPFiles, ImageMagickReadsOurFiles) {
   yBitmap* b = NewBitmap(7, 5, pixels);
   ASSERT_TRUE(WriteBMP24(Path("ours.bmp").c_str(), b));
   ASSERT_EQ(Shell("convert " + Path("ours.bmp") + " -depth 8 rgb:" + Path("ours.rgb")), 0);
-  std::vector<uint8_t> rgb = Read(Path("ours.rgb"));
+  std::vector<uint8_t> rgb = FileBytes(Path("ours.rgb"));
   ASSERT_EQ(rgb.size(), 35u * 3);
   for (int i = 0; i < 35; i++) {
     yRGBColor c = TestDriver()->PixelToColor(pixels[i]);
@@ -283,7 +274,7 @@ TEST_F(BMPFiles, WeReadImageMagicksFilesOfEachDepth) {
       ppm.push_back(colours[i].blue);
     }
     std::string base = Path(("im" + std::to_string(c.bits)).c_str());
-    Write(base + ".ppm", ppm);
+    PutBytes(base + ".ppm", ppm);
     ASSERT_EQ(Shell("convert " + base + ".ppm " + c.options + " -compress None BMP3:" + base + ".bmp"), 0);
     int fw, fh, bits;
     ASSERT_TRUE(ReadBMPInfo(&fw, &fh, &bits, (base + ".bmp").c_str())) << GetError();

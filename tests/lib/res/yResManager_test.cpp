@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include "lib/base/yError.h"
 #include "tests/lib/res/yResTestTypes.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestFiles.h"
 
 namespace {
 
@@ -28,18 +27,6 @@ std::string Cwd()
 {
     char buf[PATH_MAX];
     return getcwd(buf, sizeof buf) ? buf : "?";
-}
-
-std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Everything a caller can observe of a manager, and the working directory.
