@@ -20,44 +20,6 @@ constexpr uint32_t kObjectBytes = 1 + 12;
 // Cells flatter than this are drawn as one quad.
 constexpr float kMaxQuadTwist = 0.03f;
 
-// One ground triangle against the sphere, in cell-local units: n = (a, b, c)
-// is its plane's normal through (0, 0, h00), corners its outline seen from
-// above. The plane is mapped to 2D with its x scale kept and y scaled so that
-// a circle there approximates the sphere's cut.
-bool SphereTriangle(const yVector3& centre, const yVector3& n, float h00,
-                    const yVector2* corners, float* radius, float* radiusSquared,
-                    yVector3* toSurface)
-{
-    float a = n.x, b = n.y, c = n.z;
-    float nn = LengthSquared(n);
-    float along = Dot(n, yVector3{0.0f, 0.0f, h00} - centre);
-    float d2 = along * along / nn;
-    if (!(d2 < *radiusSquared))
-        return false;
-    yVector3 foot = centre + n * (along / nn);
-    float k = std::sqrt(b * b + c * c) / std::sqrt(a * a + c * c);
-    yVector2 mapped[3];
-    for (int i = 0; i < 3; i++)
-        mapped[i] = {corners[i].x - foot.x, (corners[i].y - foot.y) * k};
-    yVector2 nearest;
-    if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c),
-                              &nearest))
-        return false;
-    float hx = foot.x - centre.x + nearest.x;
-    float hy = foot.y - centre.y + nearest.y / k;
-    float z = h00 - (a * (centre.x + hx) + b * (centre.y + hy)) / c;
-    yVector3 v = {hx, hy, z - centre.z};
-    float length2 = LengthSquared(v);
-    // The 2D map leaves out the plane's cross term, so on a plane slanted in
-    // both directions the point found can lie beyond the search radius.
-    if (!(length2 < *radiusSquared))
-        return false;
-    *toSurface = v;
-    *radiusSquared = length2;
-    *radius = std::sqrt(length2);
-    return true;
-}
-
 bool RefusesSelf(const yRes* self, const yRes* target, yInput* in)
 {
     if (target != self)
@@ -107,13 +69,7 @@ bool yObjSegTex::AllocateObjects(int count)
 
 void yObjSegTex::UpdateGradient()
 {
-    float du = mapping[2] - mapping[0], dv = mapping[3] - mapping[1];
-    float length2 = du * du + dv * dv;
-    gradient[0] = gradient[1] = 0.0f;
-    if (length2 > 0.0f && std::isfinite(du / length2) && std::isfinite(dv / length2)) {
-        gradient[0] = du / length2;
-        gradient[1] = dv / length2;
-    }
+    GroundMappingGradient(mapping, gradient);
 }
 
 bool yObjSegTex::Read(yResFile* file, yInput* in)
@@ -289,12 +245,8 @@ void yObjSegTex::DrawFace(yCamera* camera, const yVector3* points, int count,
         camera->DrawFlatPolygon(points, count, material, &n);
         return;
     }
-    // e1 runs along local y, e2 along local x; the texture keeps its
-    // proportions, so P00 shows (ua, va) and P01 shows (ub, vb).
-    float p = gradient[0], q = gradient[1];
-    yVector3 u = e1 * p - e2 * q;
-    yVector3 v = e1 * q + e2 * p;
-    yVector3 origin = p00 - u * mapping[0] - v * mapping[1];
+    yVector3 u, v, origin;
+    GroundTextureAxes(mapping, gradient, e1, e2, p00, &u, &v, &origin);
     camera->DrawPolygon(points, count, material, &n, &u, &v, &origin);
 }
 
@@ -390,11 +342,11 @@ int yObjSegTex::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, f
     if (!material->noCollision) {
         const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
         const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
-        if (SphereTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
-                           radiusSquared, toSurface))
+        if (SphereGroundTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
+                                 radiusSquared, toSurface))
             *hit = true;
-        if (SphereTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
-                           radiusSquared, toSurface))
+        if (SphereGroundTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
+                                 radiusSquared, toSurface))
             *hit = true;
     }
     if (objectCount < 1)

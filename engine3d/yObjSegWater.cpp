@@ -89,15 +89,8 @@ const char* yObjSegWater::GetTypeName()
 
 void yObjSegWater::DeriveGradients()
 {
-    for (ySegWaterMaterial& m : materials) {
-        float du = m.mapping[2] - m.mapping[0], dv = m.mapping[3] - m.mapping[1];
-        float length2 = du * du + dv * dv;
-        m.gradient[0] = m.gradient[1] = 0.0f;
-        if (length2 > 0.0f && std::isfinite(du / length2) && std::isfinite(dv / length2)) {
-            m.gradient[0] = du / length2;
-            m.gradient[1] = dv / length2;
-        }
-    }
+    for (ySegWaterMaterial& m : materials)
+        GroundMappingGradient(m.mapping, m.gradient);
 }
 
 bool yObjSegWater::Read(yResFile* file, yInput* in)
@@ -217,10 +210,8 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
             camera->DrawFlatPolygon(points, count, mat.material, &normal);
             return;
         }
-        float p = mat.gradient[0], q = mat.gradient[1];
-        yVector3 u = e1 * p - e2 * q;
-        yVector3 v = e1 * q + e2 * p;
-        yVector3 at = origin - u * mat.mapping[0] - v * mat.mapping[1];
+        yVector3 u, v, at;
+        GroundTextureAxes(mat.mapping, mat.gradient, e1, e2, origin, &u, &v, &at);
         camera->DrawPolygon(points, count, mat.material, &normal, &u, &v, &at);
     };
     auto unit = [](const yVector3& v) { return v / Length(v); };
@@ -309,42 +300,14 @@ int yObjSegWater::IntersectSphere(yMemoryStack*, const yVector3* centre, float* 
                                   float* radiusSquared, bool* hit, yVector3* toSurface, float c,
                                   float h00, float h01, float h10, float h11, float)
 {
-    *hit = false;
     const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
     const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
-    const yVector3 normals[2] = {{h01 - h11, h00 - h01, c}, {h00 - h10, h10 - h11, c}};
-    for (int triangle = 0; triangle < 2; triangle++) {
-        const yVector3& n = normals[triangle];
-        const yVector2* corners = triangle == 0 ? upper : lower;
-        float a = n.x, b = n.y;
-        float nn = LengthSquared(n);
-        float along = Dot(n, yVector3{0.0f, 0.0f, h00} - *centre);
-        float d2 = along * along / nn;
-        if (!(d2 < *radiusSquared))
-            continue;
-        yVector3 foot = *centre + n * (along / nn);
-        float k = std::sqrt(b * b + c * c) / std::sqrt(a * a + c * c);
-        yVector2 mapped[3];
-        for (int i = 0; i < 3; i++)
-            mapped[i] = {corners[i].x - foot.x, (corners[i].y - foot.y) * k};
-        yVector2 nearest;
-        if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c),
-                                  &nearest))
-            continue;
-        float hx = foot.x - centre->x + nearest.x;
-        float hy = foot.y - centre->y + nearest.y / k;
-        float z = h00 - (a * (centre->x + hx) + b * (centre->y + hy)) / c;
-        yVector3 v = {hx, hy, z - centre->z};
-        float length2 = LengthSquared(v);
-        // The map leaves out the plane's cross term: a point beyond the
-        // search radius is no contact.
-        if (!(length2 < *radiusSquared))
-            continue;
-        *toSurface = v;
-        *radiusSquared = length2;
-        *radius = std::sqrt(length2);
-        *hit = true;
-    }
+    // {P00, P01, P11} first, then {P00, P10, P11}; neither short-circuits.
+    bool first = SphereGroundTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
+                                      radiusSquared, toSurface);
+    bool second = SphereGroundTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
+                                       radiusSquared, toSurface);
+    *hit = first || second;
     return 1;
 }
 

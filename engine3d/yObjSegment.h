@@ -65,3 +65,26 @@ public:
     int32_t firstUseJ = 0;
     int32_t firstUseK = 0;
 };
+
+// The parts of a ground spanned between the corner heights that the textured
+// and water segments share. A mapping is the texture coordinates (ua, va) of
+// corner (0, 0) and (ub, vb) of corner (0, c).
+
+// (du, dv) / (du^2 + dv^2); zero for a degenerate mapping, which is then
+// drawn untextured.
+void GroundMappingGradient(const float* mapping, float* gradient);
+
+// Camera-space texture vectors of a ground polygon from its edges along
+// local y (e1) and x (e2) and its corner (0, 0): the texture keeps its
+// proportions.
+void GroundTextureAxes(const float* mapping, const float* gradient, const yVector3& e1,
+                       const yVector3& e2, const yVector3& p00, yVector3* texU, yVector3* texV,
+                       yVector3* texOrigin);
+
+// One ground triangle against the sphere, in cell-local units: n = (a, b, c)
+// is its plane's normal through (0, 0, h00), corners its outline seen from
+// above. True for a contact nearer than *radius, which lowers *radius and
+// *radiusSquared and sets *toSurface.
+bool SphereGroundTriangle(const yVector3& centre, const yVector3& n, float h00,
+                          const yVector2* corners, float* radius, float* radiusSquared,
+                          yVector3* toSurface);
