@@ -185,8 +185,7 @@ bool yObjSegFlatPoly::DeriveAxes(const char* where)
         float uw = g1 * w.x + g2 * w.y, vw = g2 * w.x - g1 * w.y;
         float det = dv * uw - du * vw;
         // Anchors on one plan point, or all corners on one line: no mapping.
-        if (!(length2 > 0.0f) || !(det != 0.0f) || !std::isfinite(1.0f / det) ||
-            poly.anchorA == poly.anchorB) {
+        if (!(length2 > 0.0f) || !(det != 0.0f) || !std::isfinite(1.0f / det)) {
             SetErrorF("invalid texture anchors in %s\n", where);
             return false;
         }

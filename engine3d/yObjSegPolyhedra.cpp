@@ -164,10 +164,6 @@ bool yObjSegPolyhedra::Read(yResFile* file, yInput* in)
         ok = ok && ReadResRef(file, in, "texture", &face.material);
         yVector2 texA, texB;
         ok = ok && ReadTextureAnchors(in, face.count, &face.anchorA, &face.anchorB, &texA, &texB);
-        if (ok && face.anchorA == face.anchorB) {
-            SetErrorF("invalid texture anchors in %s\n", in->GetName());
-            ok = false;
-        }
         if (ok) {
             face.mapping[0] = texA.x;
             face.mapping[1] = texA.y;

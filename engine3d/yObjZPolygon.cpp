@@ -116,9 +116,11 @@ bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVect
             return false;
         }
     }
+    // One corner for both anchors, like equal coordinates, leaves no mapping:
+    // the whole texture would fall on that corner.
     float dtu = texB->x - texA->x;
     float dtv = texB->y - texA->y;
-    if (!(dtu * dtu + dtv * dtv > 0.0f)) {
+    if (a == b || !(dtu * dtu + dtv * dtv > 0.0f)) {
         SetErrorF("invalid texture anchors in %s\n", in->GetName());
         return false;
     }

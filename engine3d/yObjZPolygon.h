@@ -26,8 +26,8 @@ yTextureMap2 ComputeTextureMap(const yVector2& pa, const yVector2& pb, const yVe
 
 // Reads two anchors (16-bit positions within an outline of `count` points)
 // and their texture coordinates (tu, tv each). Refuses anchors outside the
-// outline ("invalid index %d in %s\n") and equal coordinates, for which no
-// mapping exists ("invalid texture anchors in %s\n").
+// outline ("invalid index %d in %s\n"), and one position twice or equal
+// coordinates, for which no mapping exists ("invalid texture anchors in %s\n").
 bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVector2* texA,
                         yVector2* texB);
 // Reads `count` 16-bit indices into a point table of pointCount points;

@@ -213,8 +213,8 @@ struct Cursor {
         *out = static_cast<T*>(res);
         return true;
     }
-    // A polygon side: its material, two anchor positions within `count`
-    // points and their differing texture coordinates.
+    // A polygon side: its material, two different anchor positions within
+    // `count` points and their differing texture coordinates.
     bool Side(int count, yResTexture** material, int* a, int* b, yVector2* ta, yVector2* tb)
     {
         long la, lb;
@@ -223,6 +223,8 @@ struct Cursor {
             !Float(&ta->y, "texture coordinates") || !Float(&tb->x, "texture coordinates") ||
             !Float(&tb->y, "texture coordinates"))
             return false;
+        if (la == lb)
+            return s->Fail("both anchors are corner %ld", la);
         if (ta->x == tb->x && ta->y == tb->y)
             return s->Fail("both anchors have the texture coordinates (%g %g)", ta->x, ta->y);
         *a = int(la);

@@ -150,6 +150,7 @@ struct PolyhedraFields {
     int firstCount = 3;
     int firstIndex = 0;
     int normalVertex = 0;
+    int anchorB = 2;
     float texB = 16.0f;
 };
 
@@ -166,7 +167,7 @@ yTestRecord Polyhedra(const char* name, PolyhedraFields f = {})
                     Words(out, {i == 0 ? f.firstCount : 3, faces[i][0], faces[i][1], faces[i][2]});
                     Words(out, {i == 0 ? f.normalVertex : 1});
                     out->WriteCodedString(i == 3 ? "leaf" : "bark");
-                    Words(out, {0, 2});
+                    Words(out, {0, i == 0 ? f.anchorB : 2});
                     Floats(out, {1, 2, f.texB, 2});
                 }
             }};
@@ -350,6 +351,18 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
               Floats(out, {3, 4, 3, 4});
           }},
          "invalid texture anchors in "},
+        // One corner for both anchors maps the whole texture onto it: no
+        // mapping, as with equal coordinates.
+        {"billboard with one anchor twice",
+         {"obj_zpolygon", "bad", [](yOutput* out) {
+              Words(out, {2});
+              Floats(out, {0, 0, 1, 1, 1, 1});
+              out->WriteBool(false);
+              out->WriteCodedString("bark");
+              Words(out, {1, 1});
+              Floats(out, {0, 0, 1, 1});
+          }},
+         "invalid texture anchors in "},
         {"polyhedron point index outside the table",
          polyhedra([](PolyhedraFields* f) { f->firstIndex = 4; }), "invalid index 4 in "},
         {"polyhedron negative point index",
@@ -366,6 +379,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
          polyhedra([](PolyhedraFields* f) { f->polyCount = -1; }), "invalid count -1 in "},
         {"polyhedron anchors with equal texture coordinates",
          polyhedra([](PolyhedraFields* f) { f->texB = 1.0f; }), "invalid texture anchors in "},
+        {"polyhedron with one anchor twice",
+         polyhedra([](PolyhedraFields* f) { f->anchorB = 0; }), "invalid texture anchors in "},
         {"z-polyhedron outline without points",
          {"obj_zpolyhedra", "bad", [](yOutput* out) {
               Floats(out, {1, 1});
@@ -390,6 +405,18 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
               Floats(out, {0, 0, 1, 0});
           }},
          "invalid index 7 in "},
+        {"z-polyhedron with one anchor twice",
+         {"obj_zpolyhedra", "bad", [](yOutput* out) {
+              Floats(out, {1, 1});
+              out->WriteBool(false);
+              Words(out, {2});
+              Floats(out, {0, 0, 1, 1});
+              Words(out, {1, 2, 0, 1});
+              out->WriteCodedString("bark");
+              Words(out, {0, 0});
+              Floats(out, {0, 0, 1, 0});
+          }},
+         "invalid texture anchors in "},
         {"transform of a missing child",
          Transform("bad", "nothing"), "resource nothing of type obj not present\n"},
         {"billboard whose material is no texture",

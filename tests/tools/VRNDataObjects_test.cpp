@@ -167,6 +167,7 @@ TEST_F(DataObjects, MistakesFailWithTheLineAndHoldNothing)
         {"obj_set group pole 0 0 0 bush 1 2 x", "'x' is not a number"},
         {"obj_zpolygon bush 1 1 - bark 0 3 0 0 1 0 0 0 1 0 1 1", "3 is outside 0..2"},
         {"obj_zpolygon bush 1 1 - bark 0 1 5 5 5 5 0 0 1 0 1 1", "both anchors have the texture"},
+        {"obj_zpolygon bush 1 1 - bark 1 1 0 0 1 0 0 0 1 0 1 1", "both anchors are corner 1"},
         {"obj_zpolygon bush 1 1 - bark 0 1 0 0 1 0 0 0 1", "needs its outline as pairs"},
         {"obj_zpolygon bush 1 1 - pole 0 1 0 0 1 0 0 0 1 0 1 1", "pole is no texture defined"},
         {"obj_polyhedra box 1 1 - 0 0 0 1 0 0 0 1 0 | bark 0 1 0 0 1 0 0 0 1 3",
