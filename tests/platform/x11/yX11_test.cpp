@@ -3,6 +3,8 @@
 #include <X11/keysym.h>
 #include <sys/shm.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,24 +16,40 @@
 
 namespace {
 
-// First in the file: the video-mode library is not loaded yet when the
-// whole program runs in one process.
-TEST(X11Library, LoaderReportsOpenAndLinkFailuresThenLoads)
+// The loaders open each library once per process, so what they report
+// depends on what ran before; the checks run in a fresh process, the test
+// program started again for this test alone. Each failed check is printed
+// and makes the exit code non-zero.
+int CheckLoadersInThisProcess()
 {
+  int failures = 0;
+  auto check = [&](bool ok, const char* what, const char* err) {
+    if (!ok) {
+      fprintf(stderr, "failed: %s (%s)\n", what, err ? err : "");
+      failures++;
+    }
+  };
   char err[512] = {};
   yX11::SetXf86vmLibraryName("libvarnelo-missing.so.1");
-  EXPECT_FALSE(yX11::LoadXf86vmLibrary(err));
-  EXPECT_EQ(0, strncmp(err, "can not open libvarnelo-missing.so.1 (", 38)) << err;
+  check(!yX11::LoadXf86vmLibrary(err), "a missing library is refused", err);
+  check(strncmp(err, "can not open libvarnelo-missing.so.1 (", 38) == 0, "open failure text", err);
   // A library without the rows counts as missing.
   yX11::SetXf86vmLibraryName("libXext.so.6");
-  EXPECT_FALSE(yX11::LoadXf86vmLibrary(err));
-  EXPECT_EQ(0, strncmp(err, "can not link libXext.so.6 (", 27)) << err;
+  check(!yX11::LoadXf86vmLibrary(err), "a library without the rows is refused", err);
+  check(strncmp(err, "can not link libXext.so.6 (", 27) == 0, "link failure text", err);
   yX11::SetXf86vmLibraryName("libXxf86vm.so.1");
-  EXPECT_TRUE(yX11::LoadXf86vmLibrary(nullptr));
-  EXPECT_TRUE(yX11::LoadX11Library(nullptr));
-  EXPECT_TRUE(yX11::LoadXextLibrary(nullptr));
-  EXPECT_NE(nullptr, yX11::XF86VidModeSwitchToMode);
-  EXPECT_NE(nullptr, yX11::_XSend);
+  check(yX11::LoadXf86vmLibrary(nullptr), "the video-mode library loads", nullptr);
+  check(yX11::LoadX11Library(nullptr), "the X11 library loads", nullptr);
+  check(yX11::LoadXextLibrary(nullptr), "the extension library loads", nullptr);
+  check(yX11::XF86VidModeSwitchToMode != nullptr, "a video-mode row is resolved", nullptr);
+  check(yX11::_XSend != nullptr, "an X11 row is resolved", nullptr);
+  return failures;
+}
+
+TEST(X11Library, LoaderReportsOpenAndLinkFailuresThenLoads)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(exit(CheckLoadersInThisProcess() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(X11Keys, KeysymTable)
