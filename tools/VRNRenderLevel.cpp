@@ -82,7 +82,15 @@ bool RenderLevelView(yResManager* manager, yObjArrayOfSeg* grid, const VRNLevelV
     // Straight down needs another up direction.
     if (std::fabs(camera.viewDirection.x) < 0.001f && std::fabs(camera.viewDirection.y) < 0.001f)
         camera.up = {0.0f, 1.0f, 0.0f};
-    bool ok = camera.Render() == 1;
+    // The level's sky first, as the player's view draws it, then the grid.
+    bool ok = true;
+    if (yRes* sky = manager->FindRes("sky", "obj_sky")) {
+        sky->refcount--;
+        camera.root = static_cast<yObject*>(sky);
+        ok = camera.Render() == 1;
+        camera.root = grid;
+    }
+    ok = ok && camera.Render() == 1;
     stack.Done();
     region->Done();
     delete region;

@@ -17,14 +17,15 @@ struct VRNLevelView {
     // As the game's view-distance option, in metres: the detail and texture
     // distances and the footprint follow it.
     float visibility = 400.0f;
-    uint32_t background = 0;  // driver pixel behind the ground
+    uint32_t background = 0;  // driver pixel where neither sky nor ground is drawn
 };
 
 // The level's grid: "oas", else the first grid of the manager. Null with an
 // error text when there is none; no reference is taken.
 yObjArrayOfSeg* FindLevelGrid(yResManager* manager);
 
-// Draws the grid into the bitmap as the player's 3D view would (the level's
-// sun and view cosines when it has them); false with the error text.
+// Draws the level into the bitmap as the player's 3D view would: its sky
+// ("sky") when it has one, then the grid, with the level's sun and view
+// cosines when it has them. False with the error text.
 bool RenderLevelView(yResManager* manager, yObjArrayOfSeg* grid, const VRNLevelView& view,
                      yBitmap* bitmap);

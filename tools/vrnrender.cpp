@@ -1,4 +1,5 @@
-// Renders a level file to a BMP picture, from a given camera or as its map.
+// Renders a level file to a BMP picture, from a given camera (its sky, then
+// its grid) or as its map.
 //   vrnrender <level file> <picture.bmp> view <eye x y z> <target x y z>
 //             [<width> <height> [<visibility m>]]
 //   vrnrender <level file> <picture.bmp> map [<width> <height>]
@@ -83,8 +84,9 @@ int main(int argc, char** argv)
         view.eye = {values[0], values[1], values[2]};
         view.target = {values[3], values[4], values[5]};
         view.visibility = given == 9 ? values[8] : 400.0f;
-        yRGBColor sky = {120, 160, 220, 255};
-        view.background = graphics.ColorToPixel(&sky);
+        // Shows where a level without a sky has no ground.
+        yRGBColor background = {120, 160, 220, 255};
+        view.background = graphics.ColorToPixel(&background);
         ok = RenderLevelView(manager, grid, view, bitmap);
     }
     ok = ok && WriteBMP24(argv[2], bitmap);
