@@ -509,11 +509,5 @@ const VRNDataType kObjectTypes[] = {
 
 }  // namespace
 
-const VRNDataType* FindObjectDataType(const char* type)
-{
-    for (const VRNDataType& t : kObjectTypes) {
-        if (strcmp(t.type, type) == 0)
-            return &t;
-    }
-    return nullptr;
-}
+const VRNDataTypeRows kObjectDataTypes = {kObjectTypes,
+                                          sizeof kObjectTypes / sizeof kObjectTypes[0]};

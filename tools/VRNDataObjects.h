@@ -20,7 +20,7 @@
 // texture coordinates (texels) at two positions of the outline, which must differ.
 #pragma once
 
-struct VRNDataType;
+struct VRNDataTypeRows;
 
-// The row of a scene object type; null for other types.
-const VRNDataType* FindObjectDataType(const char* type);
+// The rows of the scene object types.
+extern const VRNDataTypeRows kObjectDataTypes;

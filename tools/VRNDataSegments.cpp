@@ -434,11 +434,5 @@ const VRNDataType kSegmentTypes[] = {
 
 }  // namespace
 
-const VRNDataType* FindSegmentDataType(const char* type)
-{
-    for (const VRNDataType& t : kSegmentTypes) {
-        if (strcmp(t.type, type) == 0)
-            return &t;
-    }
-    return nullptr;
-}
+const VRNDataTypeRows kSegmentDataTypes = {kSegmentTypes,
+                                           sizeof kSegmentTypes / sizeof kSegmentTypes[0]};

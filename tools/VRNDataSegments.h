@@ -21,7 +21,7 @@
 // in cell units with the segment's height modes.
 #pragma once
 
-struct VRNDataType;
+struct VRNDataTypeRows;
 
-// The row of one of these types; null for other types.
-const VRNDataType* FindSegmentDataType(const char* type);
+// The rows of these types.
+extern const VRNDataTypeRows kSegmentDataTypes;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "lib/base/yError.h"
@@ -267,14 +268,15 @@ const VRNDataType kDataTypes[] = {
 
 const VRNDataType* FindDataType(const char* type)
 {
-    for (const VRNDataType& t : kDataTypes) {
-        if (strcmp(t.type, type) == 0)
-            return &t;
+    static const VRNDataTypeRows kCore = {kDataTypes, sizeof kDataTypes / sizeof kDataTypes[0]};
+    // The scene object and segment types keep their rows beside their writers.
+    for (const VRNDataTypeRows* table : {&kCore, &kSegmentDataTypes, &kObjectDataTypes}) {
+        for (size_t i = 0; i < table->count; i++) {
+            if (strcmp(table->rows[i].type, type) == 0)
+                return &table->rows[i];
+        }
     }
-    // The scene object types keep their rows beside their writers.
-    if (const VRNDataType* row = FindSegmentDataType(type))
-        return row;
-    return FindObjectDataType(type);
+    return nullptr;
 }
 
 std::string DumpRecord(yRes* res)

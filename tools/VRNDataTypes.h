@@ -3,7 +3,8 @@
 // content sources, how a line becomes a resource.
 //
 // Adding a type: write its Summary (and, when content sources name it, its
-// Parse) in VRNDataTypes.cpp and add its row to the table there.
+// Parse) beside the other types of its library and add its row to that
+// file's table; FindDataType asks every table.
 #pragma once
 
 #include <string>
@@ -21,6 +22,12 @@ struct VRNDataType {
     // whose fields start at word `first`; null when there is no text form.
     bool (*parse)(VRNDataSource* source, size_t first, VRNDataFile* file, const std::string& name,
                   bool keep);
+};
+
+// The rows of one group of types.
+struct VRNDataTypeRows {
+    const VRNDataType* rows;
+    size_t count;
 };
 
 const VRNDataType* FindDataType(const char* type);

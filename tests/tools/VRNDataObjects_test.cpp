@@ -63,7 +63,7 @@ protected:
         if (!source.Open(path))
             return false;
         while (source.NextLine()) {
-            const VRNDataType* type = FindObjectDataType(source.words[0].c_str());
+            const VRNDataType* type = FindDataType(source.words[0].c_str());
             if (!type)
                 return source.Fail("unknown record type '%s'", source.words[0].c_str());
             std::string name;
@@ -140,9 +140,9 @@ TEST_F(DataObjects, LinesBecomeObjectsThatTheBuilderValidates)
     };
     for (const auto& row : summaries) {
         yRes* res = Find<yRes>(row.name);
-        EXPECT_EQ(FindObjectDataType(res->GetTypeName())->summary(res), row.text);
+        EXPECT_EQ(FindDataType(res->GetTypeName())->summary(res), row.text);
     }
-    std::string tree = FindObjectDataType("obj_zpolyhedra")->summary(Find<yRes>("tree"));
+    std::string tree = FindDataType("obj_zpolyhedra")->summary(Find<yRes>("tree"));
     EXPECT_NE(tree.find("far -> pole"), std::string::npos) << tree;
     EXPECT_NE(tree.find("2 polygons"), std::string::npos) << tree;
 
