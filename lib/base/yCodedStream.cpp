@@ -1,9 +1,9 @@
 #include "lib/base/yCodedStream.h"
 
 #include <cstring>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 
 // The key steps and constants below are frozen by the golden files: every
 // ".yrc" file depends on them.
@@ -81,24 +81,6 @@ inline uint32_t MethodOf(int method)
     return method == 0 || method == 1 ? static_cast<uint32_t>(method) : 2u;
 }
 
-// The file stream a coded stream makes for itself when it is given none;
-// null with the error text of the allocation or of begin.
-template <class File>
-File* NewInnerFile(bool (File::*begin)(const char*, uint32_t), const char* name,
-                   uint32_t bufferSize)
-{
-    File* file = new (std::nothrow) File;
-    if (!file) {
-        OutOfMemory();
-        return nullptr;
-    }
-    if (!(file->*begin)(name, bufferSize)) {
-        delete file;
-        return nullptr;
-    }
-    return file;
-}
-
 }  // namespace
 
 // --- output
@@ -120,7 +102,8 @@ bool yOutputCodedFile::Create(const char* fileName, uint32_t bufferSize, yOutput
     inner = innerStream;
     ownsInner = 0;
     if (!inner) {
-        inner = NewInnerFile(&yOutputFile::Create, name, innerBufferSize);
+        inner = NewInit<yOutputFile>(
+            [&](yOutputFile* file) { return file->Create(name, innerBufferSize); });
         if (!inner) {
             yOutput::Done();
             return false;
@@ -191,7 +174,8 @@ bool yInputCodedFile::Open(const char* fileName, uint32_t bufferSize, yInput* in
     inner = innerStream;
     ownsInner = 0;
     if (!inner) {
-        inner = NewInnerFile(&yInputFile::Open, name, innerBufferSize);
+        inner = NewInit<yInputFile>(
+            [&](yInputFile* file) { return file->Open(name, innerBufferSize); });
         if (!inner) {
             yInput::Done();
             return false;

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yRegion16.h"
 
 yBitmap::yBitmap() : driver(nullptr), width(0), height(0) {}
@@ -72,18 +72,10 @@ uint32_t yBitmap16::GetPixel(int x, int y) {
 }
 
 bool yBitmap16::CreateRegion(yRegion** out) {
-  *out = nullptr;
-  yRegion16* region = new (std::nothrow) yRegion16;
-  if (!region) {
-    OutOfMemory();
-    return false;
-  }
-  if (!region->Init(width, height, 0, 0, 0, 0, width, height, driver, pixels)) {
-    delete region;
-    return false;
-  }
-  *out = region;
-  return true;
+  *out = NewInit<yRegion16>([&](yRegion16* r) {
+    return r->Init(width, height, 0, 0, 0, 0, width, height, driver, pixels);
+  });
+  return *out != nullptr;
 }
 
 bool yBitmap16::GetPixelFormat(void** outPixels, int* bytesPerPixel, uint32_t* redMask,

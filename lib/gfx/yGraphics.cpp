@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/base/yStream.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegion.h"
@@ -131,18 +131,8 @@ bool yGraphics16::UsesPalette() { return false; }
 yRegion* yGraphics16::GetScreenRegion() { return nullptr; }
 
 bool yGraphics16::CreateBitmap(yBitmap** out, int width, int height) {
-  *out = nullptr;
-  yBitmap16* bitmap = new (std::nothrow) yBitmap16;
-  if (!bitmap) {
-    OutOfMemory();
-    return false;
-  }
-  if (!bitmap->Init(width, height, this)) {
-    delete bitmap;
-    return false;
-  }
-  *out = bitmap;
-  return true;
+  *out = NewInit<yBitmap16>([&](yBitmap16* b) { return b->Init(width, height, this); });
+  return *out != nullptr;
 }
 
 bool yGraphics16::LoadBitmap(yBitmap** out, yInput* in) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegionRaster.h"
@@ -23,19 +23,11 @@ bool yRegion16::Init(int newWidth, int newHeight, int newOriginX, int newOriginY
 }
 
 bool yRegion16::Clone(yRegion** out) {
-  *out = nullptr;
-  yRegion16* region = new (std::nothrow) yRegion16;
-  if (!region) {
-    OutOfMemory();
-    return false;
-  }
-  if (!region->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, driver,
-                    pixels)) {
-    delete region;
-    return false;
-  }
-  *out = region;
-  return true;
+  *out = NewInit<yRegion16>([&](yRegion16* r) {
+    return r->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, driver,
+                   pixels);
+  });
+  return *out != nullptr;
 }
 
 void yRegion16::PutPixelRaw(int x, int y, uint32_t pixel) {

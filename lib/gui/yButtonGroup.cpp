@@ -4,6 +4,7 @@
 #include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gui/yFixedText.h"
 #include "lib/gui/yRadioButton.h"
 #include "lib/gui/yToolsLook.h"
@@ -17,18 +18,12 @@ template <class B, class Make>
 bool MakeColumn(yDialog* dialog, B** buttons, int count, int marginX, int marginY,
                 int buttonHeight, const Make& make) {
   for (int i = 0; i < count; ++i) {
-    auto* b = new (std::nothrow) B;
-    if (!b) {
-      OutOfMemory();
-      return false;
-    }
     const int x = dialog->clientX + marginX;
     const int y = dialog->clientY + i * buttonHeight + (i + 1) * marginY;
-    if (!make(b, i, x, y, dialog->clientWidth - 2 * marginX)) {
-      delete b;
+    const int width = dialog->clientWidth - 2 * marginX;
+    buttons[i] = NewInit<B>([&](B* b) { return make(b, i, x, y, width); });
+    if (!buttons[i])
       return false;
-    }
-    buttons[i] = b;
   }
   return true;
 }

@@ -1,9 +1,9 @@
 #include "lib/gui/yDialog.h"
 
 #include <algorithm>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gui/yFixedText.h"
 #include "lib/gui/yScrollBar.h"
 #include "lib/gui/ySpecialButton.h"
@@ -28,17 +28,9 @@ yDialog::yDialog()
       clientHeight(0), dragX(-1), dragY(0), keepTitleHighlighted(false) {}
 
 bool yDialog::MakeButton(ySpecialButton** out, int x, int y, int kind) {
-  auto* b = new (std::nothrow) ySpecialButton;
-  if (!b) {
-    OutOfMemory();
-    return false;
-  }
-  if (!b->Create(this, x, y, look, kind, 0, 0, nullptr)) {
-    delete b;
-    return false;
-  }
-  *out = b;
-  return true;
+  *out = NewInit<ySpecialButton>(
+      [&](ySpecialButton* b) { return b->Create(this, x, y, look, kind, 0, 0, nullptr); });
+  return *out != nullptr;
 }
 
 bool yDialog::Create(yWindow* parentWindow, int x, int y, yToolsLook* toolsLook,
@@ -91,17 +83,11 @@ bool yDialog::Create(yWindow* parentWindow, int x, int y, yToolsLook* toolsLook,
   }
   if (ok && (style & kDialogTitle)) {
     // A title bar without a title text shows an empty one.
-    auto* t = new (std::nothrow) yTitleText;
-    if (!t) {
-      OutOfMemory();
-      ok = false;
-    } else if (!t->Create(this, left, frameY, look, titleText ? titleText : "", 0, right - left,
-                          0, -1, -1, 0, 0, nullptr)) {
-      delete t;
-      ok = false;
-    } else {
-      title = t;
-    }
+    title = NewInit<yTitleText>([&](yTitleText* t) {
+      return t->Create(this, left, frameY, look, titleText ? titleText : "", 0, right - left, 0,
+                       -1, -1, 0, 0, nullptr);
+    });
+    ok = title != nullptr;
   }
   const int insetX = look->DialogClientInsetX(style), insetY = look->DialogClientInsetY(style);
   const struct {
@@ -115,17 +101,11 @@ bool yDialog::Create(yWindow* parentWindow, int x, int y, yToolsLook* toolsLook,
   for (const auto& b : bars) {
     if (!ok || !(style & b.bit))
       continue;
-    auto* bar = new (std::nothrow) yScrollBar;
-    if (!bar) {
-      OutOfMemory();
-      ok = false;
-    } else if (!bar->Create(this, b.x, b.y, look, b.orientation, b.length, 0, 99, 1, 10, 0, 0,
-                            0, nullptr)) {
-      delete bar;
-      ok = false;
-    } else {
-      *b.field = bar;
-    }
+    *b.field = NewInit<yScrollBar>([&](yScrollBar* bar) {
+      return bar->Create(this, b.x, b.y, look, b.orientation, b.length, 0, 99, 1, 10, 0, 0, 0,
+                         nullptr);
+    });
+    ok = *b.field != nullptr;
   }
   if (!ok) {
     Close();

@@ -1,9 +1,9 @@
 #include "lib/gui/yMLTextWindow.h"
 
 #include <algorithm>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gui/yFixedText.h"
 #include "lib/gui/yScrollBar.h"
 #include "lib/gui/yToolsLook.h"
@@ -24,20 +24,15 @@ bool yMLTextWindow::Create(yWindow* parentWindow, int x, int y, yToolsLook* tool
   if (!yDialog::Create(parentWindow, x, y, toolsLook, dialogStyle, titleText, wantWidth,
                        wantHeight, minWidth, minHeight, createFlags, z, displayRegion))
     return false;
-  auto* inner = new (std::nothrow) yMultiLineText;
-  if (!inner) {
-    OutOfMemory();
+  text = NewInit<yMultiLineText>([&](yMultiLineText* inner) {
+    return inner->Create(this, clientX, clientY, look, t, maxLength, firstLine, 0,
+                         std::max(clientWidth, 1), std::max(clientHeight, 1), -1, -1, 0, 0,
+                         nullptr);
+  });
+  if (!text) {
     Close();
     return false;
   }
-  if (!inner->Create(this, clientX, clientY, look, t, maxLength, firstLine, 0,
-                     std::max(clientWidth, 1), std::max(clientHeight, 1), -1, -1, 0, 0,
-                     nullptr)) {
-    delete inner;
-    Close();
-    return false;
-  }
-  text = inner;
   Sync();
   return true;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gui/ySpecialButton.h"
 #include "lib/gui/yToolsLook.h"
 
@@ -42,18 +42,12 @@ bool yScrollBar::Create(yWindow* parentWindow, int x, int y, yToolsLook* toolsLo
                         vertical ? kSpecialThumbVertical : kSpecialThumbHorizontal};
   ySpecialButton** parts[3] = {&firstArrow, &secondArrow, &thumb};
   for (int i = 0; i < 3; ++i) {
-    auto* b = new (std::nothrow) ySpecialButton;
-    if (!b) {
-      OutOfMemory();
+    *parts[i] = NewInit<ySpecialButton>(
+        [&](ySpecialButton* b) { return b->Create(this, 0, 0, look, kinds[i], 0, 0, nullptr); });
+    if (!*parts[i]) {
       Close();
       return false;
     }
-    if (!b->Create(this, 0, 0, look, kinds[i], 0, 0, nullptr)) {
-      delete b;
-      Close();
-      return false;
-    }
-    *parts[i] = b;
   }
   Layout();
   return true;

@@ -11,6 +11,7 @@
 
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/base/yStream.h"
 
 bool (*RegisterEngineResTypes)(yResManager* manager) = nullptr;
@@ -343,16 +344,10 @@ yResFile* FindFileByBase(yResManager* manager, const char* base)
 // A new file entry with refcount 1; null with the error text.
 yResFile* NewResFile(yResManager* manager, const char* stem, int kind)
 {
-    yResFile* file = new (std::nothrow) yResFile;
-    if (!file) {
-        OutOfMemory();
-        return nullptr;
-    }
-    if (!file->Init(manager, stem, kind)) {
-        delete file;
-        return nullptr;
-    }
-    file->refcount = 1;
+    yResFile* file =
+        NewInit<yResFile>([&](yResFile* f) { return f->Init(manager, stem, kind); });
+    if (file)
+        file->refcount = 1;
     return file;
 }
 
@@ -485,29 +480,14 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         return false;
 
     yInput* in;
-    if (kind == kResFilePlain) {
-        yInputFile* f = new (std::nothrow) yInputFile;
-        if (!f) {
-            OutOfMemory();
-            return false;
-        }
-        if (!f->Open(absolute, kLoadBuffer)) {
-            delete f;
-            return false;
-        }
-        in = f;
-    } else {
-        yInputCodedFile* f = new (std::nothrow) yInputCodedFile;
-        if (!f) {
-            OutOfMemory();
-            return false;
-        }
-        if (!f->Open(absolute, kLoadBuffer, nullptr, kCodedInnerBuffer)) {
-            delete f;
-            return false;
-        }
-        in = f;
-    }
+    if (kind == kResFilePlain)
+        in = NewInit<yInputFile>([&](yInputFile* f) { return f->Open(absolute, kLoadBuffer); });
+    else
+        in = NewInit<yInputCodedFile>([&](yInputCodedFile* f) {
+            return f->Open(absolute, kLoadBuffer, nullptr, kCodedInnerBuffer);
+        });
+    if (!in)
+        return false;
 
     while (in->ReadByte() == 1) {
         char includeName[kMaxIncludeName + 1];

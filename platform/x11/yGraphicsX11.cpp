@@ -6,6 +6,7 @@
 #include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegionRaster.h"
 #include "platform/x11/yKeyboardX11.h"
@@ -28,16 +29,7 @@ template <class T> void Release(T** object)
 template <class Device, class Interface, class Begin>
 bool SetupDevice(Device** device, Interface** out, const Begin& begin)
 {
-  if (!*device) {
-    Device* made = new (std::nothrow) Device;
-    if (!made) {
-      OutOfMemory();
-    } else if (!begin(made)) {
-      delete made;
-      made = nullptr;
-    }
-    *device = made;
-  }
+  if (!*device) *device = NewInit<Device>(begin);
   if (out) *out = *device;
   return *device != nullptr;
 }
@@ -169,17 +161,11 @@ bool yGraphics16LX::GraphicsOn(yRegion** out, int newWidth, int newHeight, bool 
   }
   screenShared = yX11::ImageUsesShm(screenImage);
 
-  yRegion16LX* screen = new (std::nothrow) yRegion16LX;
-  if (!screen) {
-    OutOfMemory();
-    return fail();
-  }
-  if (!screen->Init(width, height, 0, 0, 0, 0, yX11::GetWindowWidth(), yX11::GetWindowHeight(),
-                    this)) {
-    delete screen;
-    return fail();
-  }
-  screenRegion = screen;
+  screenRegion = NewInit<yRegion16LX>([&](yRegion16LX* screen) {
+    return screen->Init(width, height, 0, 0, 0, 0, yX11::GetWindowWidth(),
+                        yX11::GetWindowHeight(), this);
+  });
+  if (!screenRegion) return fail();
 
   if (doubleBuffer) {
     if (!table) {
