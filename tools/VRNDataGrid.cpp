@@ -1,7 +1,5 @@
 #include "tools/VRNDataGrid.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <new>
 #include <vector>
@@ -17,17 +15,6 @@
 #include "tools/VRNDataSource.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // Looks a name up as the game's reader would: defined before, with the type
 // as a prefix; the reference is taken.

@@ -1,8 +1,6 @@
 #include "tools/VRNDataObjects.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,21 +22,11 @@
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataCursor.h"
 #include "tools/VRNDataSource.h"
 #include "tools/VRNDataTypes.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 std::string NameOf(const yRes* res)
 {
@@ -164,54 +152,11 @@ std::string PolyhedraText(yRes* r)
 
 // --- text forms
 
-// Walks a line's words from a start; every reader reports its own mistake.
-struct Cursor {
-    VRNDataSource* s;
-    size_t i;
-    VRNDataFile* file;
-
-    bool More() const { return i < s->words.size(); }
-    bool AtBar() const { return More() && s->words[i] == "|"; }
-    bool Need(const char* what)
-    {
-        if (More() && !AtBar())
-            return true;
-        return s->Fail("the line ends before %s", what);
-    }
-    bool Float(float* out, const char* what) { return Need(what) && s->Float(i++, out); }
-    bool Int(long lo, long hi, long* out, const char* what)
-    {
-        return Need(what) && s->Int(i++, lo, hi, out);
-    }
+// The line cursor with the fields of scene objects: vectors and polygon sides.
+struct Cursor : VRNDataCursor {
     bool Vector(yVector3* v, const char* what)
     {
         return Float(&v->x, what) && Float(&v->y, what) && Float(&v->z, what);
-    }
-    bool End()
-    {
-        if (More())
-            return s->Fail("'%s' after the last field", s->words[i].c_str());
-        return true;
-    }
-    // A resource defined before, with one count taken; "-" is none where
-    // optional.
-    template <class T> bool Ref(const char* type, bool optional, T** out)
-    {
-        *out = nullptr;
-        if (!Need(type))
-            return false;
-        if (optional && s->words[i] == "-") {
-            i++;
-            return true;
-        }
-        std::string name;
-        if (!s->Name(i++, &name))
-            return false;
-        yRes* res = file->GetManager()->FindRes(name.c_str(), type);
-        if (!res)
-            return s->Fail("%s is no %s defined before", name.c_str(), type);
-        *out = static_cast<T*>(res);
-        return true;
     }
     // A polygon side: its material, two different anchor positions within
     // `count` points and their differing texture coordinates.

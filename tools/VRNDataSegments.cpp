@@ -1,8 +1,6 @@
 #include "tools/VRNDataSegments.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,58 +18,19 @@
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataCursor.h"
 #include "tools/VRNDataSource.h"
 #include "tools/VRNDataTypes.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 const char* NameOf(const yRes* res)
 {
     return res && res->name ? res->name : "-";
 }
 
-// Walks a line's words from a start; every reader reports its own mistake.
-struct Cursor {
-    VRNDataSource* s;
-    size_t i;
-    VRNDataFile* file;
-
-    bool More() const { return i < s->words.size(); }
-    bool Need(const char* what)
-    {
-        if (More() && s->words[i] != "|")
-            return true;
-        return s->Fail("the line ends before %s", what);
-    }
-    bool Float(float* out, const char* what) { return Need(what) && s->Float(i++, out); }
-    bool Int(long lo, long hi, long* out, const char* what)
-    {
-        return Need(what) && s->Int(i++, lo, hi, out);
-    }
-    bool Int(long lo, long hi, int* out, const char* what)
-    {
-        long value = 0;
-        bool ok = Int(lo, hi, &value, what);
-        *out = int(value);
-        return ok;
-    }
-    bool End()
-    {
-        if (More())
-            return s->Fail("'%s' after the last field", s->words[i].c_str());
-        return true;
-    }
+// The line cursor with the fields of segments: colours, sides and corners.
+struct Cursor : VRNDataCursor {
     bool Pixel(uint32_t* out)
     {
         int r, g, b;
@@ -81,41 +40,6 @@ struct Cursor {
         yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
         *out = file->GetManager()->graphics->ColorToPixel(&c);
         return true;
-    }
-    // A resource defined before, with one count taken; "-" is none where
-    // optional.
-    template <class T> bool Ref(const char* type, bool optional, T** out)
-    {
-        *out = nullptr;
-        if (!Need(type))
-            return false;
-        if (optional && s->words[i] == "-") {
-            i++;
-            return true;
-        }
-        std::string name;
-        if (!s->Name(i++, &name))
-            return false;
-        yRes* res = file->GetManager()->FindRes(name.c_str(), type);
-        if (!res)
-            return s->Fail("%s is no %s defined before", name.c_str(), type);
-        *out = static_cast<T*>(res);
-        return true;
-    }
-    // Words up to the next "|" or the end.
-    size_t Run() const
-    {
-        size_t end = i;
-        while (end < s->words.size() && s->words[end] != "|")
-            end++;
-        return end - i;
-    }
-    size_t Bars() const
-    {
-        size_t bars = 0;
-        for (size_t k = i; k < s->words.size(); k++)
-            bars += s->words[k] == "|";
-        return bars;
     }
     // A side: material, anchors within `count` corners, texture coordinates.
     bool Side(int count, yResTexture** material, int* a, int* b, float* mapping)

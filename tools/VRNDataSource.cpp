@@ -155,3 +155,13 @@ bool VRNDataSource::Rgb(size_t i, int* r, int* g, int* b)
     *b = static_cast<int>(v[2]);
     return true;
 }
+
+std::string Format(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}

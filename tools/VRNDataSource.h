@@ -43,3 +43,7 @@ public:
 private:
     FILE* file = nullptr;
 };
+
+// printf into a string, for the data tools' summaries and messages (at most
+// 511 characters).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,9 +4,7 @@
 #include "tools/VRNDataSegments.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -22,17 +20,6 @@
 #include "tools/VRNDataSource.h"
 
 namespace {
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // A short fingerprint of pixels or samples, so that dumps show changes.
 uint32_t Fingerprint(uint32_t h, uint32_t value)
