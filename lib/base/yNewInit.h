@@ -1,5 +1,6 @@
-// Two-step creation in one call, for the objects that are made with new and
-// then started by their Init, Open or Create.
+// Two-step creation and its end in one call each, for the objects that are
+// made with new, started by their Init, Open or Create, and ended by Done
+// before delete.
 #pragma once
 
 #include <new>
@@ -22,4 +23,15 @@ T* NewInit(const Init& init)
         return nullptr;
     }
     return object;
+}
+
+// Ends (Done) and deletes *object when there is one, and clears the pointer.
+template <class T>
+void DoneDelete(T** object)
+{
+    if (*object) {
+        (*object)->Done();
+        delete *object;
+        *object = nullptr;
+    }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
@@ -115,13 +116,8 @@ void yFontFineVBI::SetGlyphCache(bool glyphCache) {
 }
 
 void yFontFineVBI::ClearGlyphCache() {
-  for (yBitmap*& entry : cache) {
-    if (entry) {
-      entry->Done();
-      delete entry;
-      entry = nullptr;
-    }
-  }
+  for (yBitmap*& entry : cache)
+    DoneDelete(&entry);
 }
 
 void yFontFineVBI::RenderLayers(yRegion* region, int x, int y, uint8_t ch) {
@@ -176,16 +172,12 @@ int yFontFineVBI::DrawChar(yRegion* region, int x, int y, uint8_t ch) {
     if (driver->CreateBitmap(&bitmap, w, h + 2 * marginY) && bitmap->CreateRegion(&target)) {
       target->Clear(background);
       RenderLayers(target, marginX, marginY, ch);
-      target->Done();
-      delete target;
+      DoneDelete(&target);
       cache[ch] = bitmap;
     } else {
       // Not an error: the glyph is drawn directly.
       ClearError();
-      if (bitmap) {
-        bitmap->Done();
-        delete bitmap;
-      }
+      DoneDelete(&bitmap);
     }
   }
   int boxX = x - marginX, boxY = y - marginY;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yFont.h"
 #include "lib/gfx/yGraphics.h"
@@ -18,12 +19,7 @@ constexpr int kPointerRuns[12][2] = {{0, 2}, {0, 4}, {1, 5}, {1, 7}, {2, 8}, {2,
 yToolsLookBad::yToolsLookBad()
     : foreground(0), background(0), font(nullptr), pointer(nullptr), display(nullptr) {}
 
-yToolsLookBad::~yToolsLookBad() {
-  if (pointer) {
-    pointer->Done();
-    delete pointer;
-  }
-}
+yToolsLookBad::~yToolsLookBad() { DoneDelete(&pointer); }
 
 bool yToolsLookBad::Init(uint32_t fg, uint32_t bg, yFont* textFont, yGraphics* driver) {
   foreground = fg;
@@ -35,19 +31,14 @@ bool yToolsLookBad::Init(uint32_t fg, uint32_t bg, yFont* textFont, yGraphics* d
     return false;
   yRegion* r = nullptr;
   if (!bitmap->CreateRegion(&r)) {
-    bitmap->Done();
-    delete bitmap;
+    DoneDelete(&bitmap);
     return false;
   }
   r->Clear(background);
   for (int row = 0; row < 12; ++row)
     r->HLine(kPointerRuns[row][0], row, kPointerRuns[row][1], foreground);
-  r->Done();
-  delete r;
-  if (pointer) {
-    pointer->Done();
-    delete pointer;
-  }
+  DoneDelete(&r);
+  DoneDelete(&pointer);
   pointer = bitmap;
   return true;
 }

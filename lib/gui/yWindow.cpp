@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lib/base/yNewInit.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
@@ -38,21 +39,9 @@ yWindow::yWindow()
 yWindow::~yWindow() {}
 
 void yWindow::ReleaseSurfaces() {
-  if (region) {
-    region->Done();
-    delete region;
-    region = nullptr;
-  }
-  if (ownBitmap) {
-    ownBitmap->Done();
-    delete ownBitmap;
-    ownBitmap = nullptr;
-  }
-  if (saveUnder) {
-    saveUnder->Done();
-    delete saveUnder;
-    saveUnder = nullptr;
-  }
+  DoneDelete(&region);
+  DoneDelete(&ownBitmap);
+  DoneDelete(&saveUnder);
 }
 
 bool yWindow::Create(yWindow* parentWindow, int x, int y, int width, int height,

@@ -42,14 +42,6 @@ struct SavedError {
     void Restore() const { SetError(text); }
 };
 
-void CloseInput(yInput* in)
-{
-    if (in) {
-        in->Done();
-        delete in;
-    }
-}
-
 }  // namespace
 
 // --- yResFile
@@ -493,18 +485,18 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         char includeName[kMaxIncludeName + 1];
         in->ReadCodedString(includeName, sizeof includeName);
         if (!in->ok) {
-            CloseInput(in);
+            DoneDelete(&in);
             return false;
         }
         yResFile* included;
         if (!LoadResFile(includeName, &included)) {
-            CloseInput(in);
+            DoneDelete(&in);
             return false;
         }
         if (file->refcount > 1) {
             ReleaseResFile(included);
             SetErrorF("circular include in %s\n", in->GetName());
-            CloseInput(in);
+            DoneDelete(&in);
             return false;
         }
         yResInclude* entry = new (std::nothrow) yResInclude;
@@ -514,7 +506,7 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
             free(text);
             ReleaseResFile(included);
             OutOfMemory();
-            CloseInput(in);
+            DoneDelete(&in);
             return false;
         }
         entry->file = included;
@@ -531,7 +523,7 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         if (!in->ok)
             break;
         if (strcmp(typeName, kEndOfFile) == 0) {
-            CloseInput(in);
+            DoneDelete(&in);
             return true;
         }
         yResType* type = FindType(typeName);
@@ -554,7 +546,7 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         if (keep)
             res->flags |= kResKeep;
     }
-    CloseInput(in);
+    DoneDelete(&in);
     return false;
 }
 

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Ends and deletes an object the driver made, if any.
-template <class T> void Release(T** object)
-{
-  if (*object) {
-    (*object)->Done();
-    delete *object;
-    *object = nullptr;
-  }
-}
-
 // Makes the driver's device on first use; *out (out may be null) is the
 // device, null when it could not be made.
 template <class Device, class Interface, class Begin>
@@ -260,10 +250,10 @@ bool yGraphics16LX::GrabScreen(yBitmap** out, bool desktop, bool select, bool hi
 
 void yGraphics16LX::GraphicsOff()
 {
-  Release(&keyboard);
-  Release(&mouse);
-  Release(&screenRegion);
-  Release(&backRegion);
+  DoneDelete(&keyboard);
+  DoneDelete(&mouse);
+  DoneDelete(&screenRegion);
+  DoneDelete(&backRegion);
   if (screenImage) {
     yX11::DestroyImage(screenImage);
     delete screenImage;
