@@ -25,9 +25,7 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 2 + 1 + 4 + 16;
 
 yObjPolyhedra::~yObjPolyhedra()
 {
-    for (int i = 0; i < polyCount; i++)
-        free(polys[i].indices);
-    free(polys);
+    FreePolygons(&polys, &polyCount, false);
     free(points);
 }
 
@@ -49,66 +47,26 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
     pointCount = polyCount = 0;
     if (!yRes::Read(file, in))
         return false;
-    detailFactor = in->ReadFloat();
-    textureFactor = in->ReadFloat();
-    bool hasReplacement = in->ReadBool();
-    int n = 0;
-    bool ok = in->ok && (!hasReplacement || ReadResRef(file, in, "obj", &replacement)) &&
-              ReadCount16(in, 0, 32767, 12, &n);
-    if (ok) {
-        points = static_cast<yVector3*>(malloc(std::max(n, 1) * sizeof(yVector3)));
-        if (!points) {
-            OutOfMemory();
-            ok = false;
+    auto readPoint = [in](yVector3* p) {
+        p->x = in->ReadFloat();
+        p->y = in->ReadFloat();
+        p->z = in->ReadFloat();
+    };
+    auto readPoly = [file, in](yObjPolyhedraPoly* poly) {
+        poly->normalVertex = int16_t(in->ReadWordLE());
+        if (!in->ok)
+            return false;
+        if (poly->normalVertex < 0 || poly->normalVertex >= poly->count) {
+            SetErrorF("invalid index %d in %s\n", poly->normalVertex, in->GetName());
+            return false;
         }
-    }
-    if (ok) {
-        pointCount = n;
-        for (int i = 0; i < pointCount; i++) {
-            points[i].x = in->ReadFloat();
-            points[i].y = in->ReadFloat();
-            points[i].z = in->ReadFloat();
-        }
-        ok = ReadCount16(in, 0, 32767, kPolyBytes, &n);
-    }
-    if (ok) {
-        polys = static_cast<yObjPolyhedraPoly*>(
-            calloc(std::max(n, 1), sizeof(yObjPolyhedraPoly)));
-        if (!polys) {
-            OutOfMemory();
-            ok = false;
-        }
-    }
-    if (ok)
-        polyCount = n;
-    // A polygon fits the vertex buffer of pointCount points and the camera.
-    int largest = std::min(pointCount, kCameraMaxPolygonVertices);
-    for (int i = 0; ok && i < polyCount; i++) {
-        yObjPolyhedraPoly& poly = polys[i];
-        ok = ReadCount16(in, 1, largest, 2, &n);
-        if (ok) {
-            poly.indices = static_cast<int*>(malloc(size_t(n) * sizeof(int)));
-            if (!poly.indices) {
-                OutOfMemory();
-                ok = false;
-            }
-        }
-        if (ok) {
-            poly.count = n;
-            ok = ReadPointIndices(in, poly.count, pointCount, poly.indices);
-        }
-        if (ok) {
-            poly.normalVertex = int16_t(in->ReadWordLE());
-            ok = in->ok != 0;
-            if (ok && (poly.normalVertex < 0 || poly.normalVertex >= poly.count)) {
-                SetErrorF("invalid index %d in %s\n", poly.normalVertex, in->GetName());
-                ok = false;
-            }
-        }
-        ok = ok && ReadResRef(file, in, "texture", &poly.material) &&
-             ReadTextureAnchors(in, poly.count, &poly.anchorA, &poly.anchorB, &poly.texA,
-                                &poly.texB);
-    }
+        return ReadResRef(file, in, "texture", &poly->material) &&
+               ReadTextureAnchors(in, poly->count, &poly->anchorA, &poly->anchorB, &poly->texA,
+                                  &poly->texB);
+    };
+    bool ok = ReadFarFields(file, in, &detailFactor, &textureFactor, &replacement) &&
+              ReadPolyhedronTables(in, 12, kPolyBytes, &points, &pointCount, &polys, &polyCount,
+                                   readPoint, readPoly);
     if (!ok) {
         Unlink();
         return false;
@@ -119,15 +77,10 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
 
 void yObjPolyhedra::Unlink()
 {
-    for (int i = 0; i < polyCount; i++) {
-        DropResRef(&polys[i].material);
-        free(polys[i].indices);
-    }
-    free(polys);
+    FreePolygons(&polys, &polyCount, true);
     free(points);
-    polys = nullptr;
     points = nullptr;
-    polyCount = pointCount = 0;
+    pointCount = 0;
     DropResRef(&replacement);
     yRes::Unlink();
 }
@@ -135,11 +88,7 @@ void yObjPolyhedra::Unlink()
 bool yObjPolyhedra::Write(yOutput* out)
 {
     yRes::Write(out);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    out->WriteBool(replacement != nullptr);
-    if (replacement)
-        WriteResRef(out, replacement);
+    WriteFarFields(out, detailFactor, textureFactor, replacement);
     out->WriteWordLE(uint16_t(pointCount));
     for (int i = 0; i < pointCount; i++) {
         out->WriteFloat(points[i].x);
@@ -164,10 +113,7 @@ void yObjPolyhedra::EnumRefs(yResRefCallback callback, void* context)
     yRes::EnumRefs(callback, context);
     if (replacement)
         callback(reinterpret_cast<yRes**>(&replacement), "obj", context);
-    for (int i = 0; i < polyCount; i++) {
-        if (polys[i].material)
-            callback(reinterpret_cast<yRes**>(&polys[i].material), "texture", context);
-    }
+    EnumPolygonMaterials(polys, polyCount, callback, context);
 }
 
 yVector3 yObjPolyhedra::PolygonNormal(const yObjPolyhedraPoly& poly, const yVector3* table) const

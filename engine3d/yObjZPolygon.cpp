@@ -144,6 +144,40 @@ bool ReadPointIndices(yInput* in, int count, int pointCount, int* indices)
     return true;
 }
 
+bool ReadFarFields(yResFile* file, yInput* in, float* detailFactor, float* textureFactor,
+                   yObject** replacement)
+{
+    *replacement = nullptr;
+    *detailFactor = in->ReadFloat();
+    *textureFactor = in->ReadFloat();
+    bool hasReplacement = in->ReadBool();
+    return in->ok && (!hasReplacement || ReadResRef(file, in, "obj", replacement));
+}
+
+void WriteFarFields(yOutput* out, float detailFactor, float textureFactor,
+                    const yObject* replacement)
+{
+    out->WriteFloat(detailFactor);
+    out->WriteFloat(textureFactor);
+    out->WriteBool(replacement != nullptr);
+    if (replacement)
+        WriteResRef(out, replacement);
+}
+
+bool ReadPolygonIndices(yInput* in, int largest, int pointCount, int* count, int** indices)
+{
+    int n = 0;
+    if (!ReadCount16(in, 1, largest, 2, &n))
+        return false;
+    *indices = static_cast<int*>(malloc(size_t(n) * sizeof(int)));
+    if (!*indices) {
+        OutOfMemory();
+        return false;
+    }
+    *count = n;
+    return ReadPointIndices(in, n, pointCount, *indices);
+}
+
 void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const yVector2& texA,
                          const yVector2& texB)
 {
@@ -195,10 +229,7 @@ bool yObjZPolygon::ReadFront(yResFile* file, yInput* in)
             points[i].x = in->ReadFloat();
             points[i].y = in->ReadFloat();
         }
-        detailFactor = in->ReadFloat();
-        textureFactor = in->ReadFloat();
-        bool hasReplacement = in->ReadBool();
-        ok = in->ok && (!hasReplacement || ReadResRef(file, in, "obj", &replacement)) &&
+        ok = ReadFarFields(file, in, &detailFactor, &textureFactor, &replacement) &&
              ReadResRef(file, in, "texture", &material) &&
              ReadTextureAnchors(in, count, &anchorA, &anchorB, &texA, &texB);
     }
@@ -233,11 +264,7 @@ void yObjZPolygon::WriteFront(yOutput* out)
         out->WriteFloat(points[i].x);
         out->WriteFloat(points[i].y);
     }
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    out->WriteBool(replacement != nullptr);
-    if (replacement)
-        WriteResRef(out, replacement);
+    WriteFarFields(out, detailFactor, textureFactor, replacement);
     WriteResRef(out, material);
     WriteTextureAnchors(out, anchorA, anchorB, texA, texB);
 }

@@ -7,7 +7,12 @@
 // untextured beyond their texture distance.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine3d/yCamera.h"
 #include "engine3d/yObject.h"
+#include "lib/base/yError.h"
 
 class yResTexture;
 
@@ -38,6 +43,85 @@ void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const yVector2&
                          const yVector2& texB);
 
 // Shared by the billboards and the polyhedra.
+
+// The far-object fields: detail factor, texture factor, has-replacement
+// byte and the replacement's name (an "obj").
+bool ReadFarFields(yResFile* file, yInput* in, float* detailFactor, float* textureFactor,
+                   yObject** replacement);
+void WriteFarFields(yOutput* out, float detailFactor, float textureFactor,
+                    const yObject* replacement);
+
+// A polygon's 16-bit count (1..largest) and its indices into pointCount
+// points, into an index array it allocates; the caller frees it on failure
+// too.
+bool ReadPolygonIndices(yInput* in, int largest, int pointCount, int* count, int** indices);
+
+// The two tables of the polyhedra after their far-object fields: a 16-bit
+// point count and the points (readPoint reads one of pointBytes bytes), a
+// 16-bit polygon count and the polygons (readPoly reads the rest of one of at
+// least polyBytes bytes after its indices; a polygon has at most as many
+// corners as the table has points). Both tables are allocated even for
+// none, the polygons zeroed. False with the text; whatever was read stays
+// for the caller's Unlink.
+template <class Point, class Poly, class ReadPoint, class ReadPoly>
+bool ReadPolyhedronTables(yInput* in, uint32_t pointBytes, uint32_t polyBytes, Point** points,
+                          int* pointCount, Poly** polys, int* polyCount, ReadPoint readPoint,
+                          ReadPoly readPoly)
+{
+    int n = 0;
+    if (!ReadCount16(in, 0, 32767, pointBytes, &n))
+        return false;
+    *points = static_cast<Point*>(malloc(size_t(std::max(n, 1)) * sizeof(Point)));
+    if (!*points) {
+        OutOfMemory();
+        return false;
+    }
+    *pointCount = n;
+    for (int i = 0; i < n; i++)
+        readPoint(&(*points)[i]);
+    if (!ReadCount16(in, 0, 32767, polyBytes, &n))
+        return false;
+    *polys = static_cast<Poly*>(calloc(size_t(std::max(n, 1)), sizeof(Poly)));
+    if (!*polys) {
+        OutOfMemory();
+        return false;
+    }
+    *polyCount = n;
+    // A polygon fits the vertex buffer of pointCount points and the camera.
+    int largest = std::min(*pointCount, kCameraMaxPolygonVertices);
+    for (int i = 0; i < n; i++) {
+        Poly& poly = (*polys)[i];
+        if (!ReadPolygonIndices(in, largest, *pointCount, &poly.count, &poly.indices) ||
+            !readPoly(&poly))
+            return false;
+    }
+    return true;
+}
+
+// The polygon tables of the polyhedra (records with count, indices and
+// material): frees the index arrays and the table, giving the materials back
+// when dropMaterials (Unlink) and leaving them alone otherwise (a destructor,
+// after which nothing may touch other resources).
+template <class Poly> void FreePolygons(Poly** polys, int* polyCount, bool dropMaterials)
+{
+    for (int i = 0; *polys && i < *polyCount; i++) {
+        if (dropMaterials)
+            DropResRef(&(*polys)[i].material);
+        free((*polys)[i].indices);
+    }
+    free(*polys);
+    *polys = nullptr;
+    *polyCount = 0;
+}
+
+template <class Poly>
+void EnumPolygonMaterials(Poly* polys, int polyCount, yResRefCallback callback, void* context)
+{
+    for (int i = 0; i < polyCount; i++) {
+        if (polys[i].material)
+            callback(reinterpret_cast<yRes**>(&polys[i].material), "texture", context);
+    }
+}
 
 // The replacement rule: true when the object's origin lies beyond camera
 // detailDistance x detailFactor; *result is then the replacement's drawing

@@ -23,9 +23,7 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 1 + 4 + 16;
 
 yObjZPolyhedra::~yObjZPolyhedra()
 {
-    for (int i = 0; i < polyCount; i++)
-        free(polys[i].indices);
-    free(polys);
+    FreePolygons(&polys, &polyCount, false);
     free(points);
 }
 
@@ -47,57 +45,18 @@ bool yObjZPolyhedra::Read(yResFile* file, yInput* in)
     pointCount = polyCount = 0;
     if (!yRes::Read(file, in))
         return false;
-    detailFactor = in->ReadFloat();
-    textureFactor = in->ReadFloat();
-    bool hasReplacement = in->ReadBool();
-    int n = 0;
-    bool ok = in->ok && (!hasReplacement || ReadResRef(file, in, "obj", &replacement)) &&
-              ReadCount16(in, 0, 32767, 8, &n);
-    if (ok) {
-        points = static_cast<yVector2*>(malloc(std::max(n, 1) * sizeof(yVector2)));
-        if (!points) {
-            OutOfMemory();
-            ok = false;
-        }
-    }
-    if (ok) {
-        pointCount = n;
-        for (int i = 0; i < pointCount; i++) {
-            points[i].x = in->ReadFloat();
-            points[i].y = in->ReadFloat();
-        }
-        ok = ReadCount16(in, 0, 32767, kPolyBytes, &n);
-    }
-    if (ok) {
-        polys = static_cast<yObjZPolyhedraPoly*>(
-            calloc(std::max(n, 1), sizeof(yObjZPolyhedraPoly)));
-        if (!polys) {
-            OutOfMemory();
-            ok = false;
-        }
-    }
-    if (ok)
-        polyCount = n;
-    // An outline fits the vertex buffer of pointCount points and the camera.
-    int largest = std::min(pointCount, kCameraMaxPolygonVertices);
-    for (int i = 0; ok && i < polyCount; i++) {
-        yObjZPolyhedraPoly& poly = polys[i];
-        ok = ReadCount16(in, 1, largest, 2, &n);
-        if (ok) {
-            poly.indices = static_cast<int*>(malloc(size_t(n) * sizeof(int)));
-            if (!poly.indices) {
-                OutOfMemory();
-                ok = false;
-            }
-        }
-        if (ok) {
-            poly.count = n;
-            ok = ReadPointIndices(in, poly.count, pointCount, poly.indices) &&
-                 ReadResRef(file, in, "texture", &poly.material) &&
-                 ReadTextureAnchors(in, poly.count, &poly.anchorA, &poly.anchorB, &poly.texA,
-                                    &poly.texB);
-        }
-    }
+    auto readPoint = [in](yVector2* p) {
+        p->x = in->ReadFloat();
+        p->y = in->ReadFloat();
+    };
+    auto readPoly = [file, in](yObjZPolyhedraPoly* poly) {
+        return ReadResRef(file, in, "texture", &poly->material) &&
+               ReadTextureAnchors(in, poly->count, &poly->anchorA, &poly->anchorB, &poly->texA,
+                                  &poly->texB);
+    };
+    bool ok = ReadFarFields(file, in, &detailFactor, &textureFactor, &replacement) &&
+              ReadPolyhedronTables(in, 8, kPolyBytes, &points, &pointCount, &polys, &polyCount,
+                                   readPoint, readPoly);
     if (!ok) {
         Unlink();
         return false;
@@ -108,15 +67,10 @@ bool yObjZPolyhedra::Read(yResFile* file, yInput* in)
 
 void yObjZPolyhedra::Unlink()
 {
-    for (int i = 0; i < polyCount; i++) {
-        DropResRef(&polys[i].material);
-        free(polys[i].indices);
-    }
-    free(polys);
+    FreePolygons(&polys, &polyCount, true);
     free(points);
-    polys = nullptr;
     points = nullptr;
-    polyCount = pointCount = 0;
+    pointCount = 0;
     DropResRef(&replacement);
     yRes::Unlink();
 }
@@ -124,11 +78,7 @@ void yObjZPolyhedra::Unlink()
 bool yObjZPolyhedra::Write(yOutput* out)
 {
     yRes::Write(out);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    out->WriteBool(replacement != nullptr);
-    if (replacement)
-        WriteResRef(out, replacement);
+    WriteFarFields(out, detailFactor, textureFactor, replacement);
     out->WriteWordLE(uint16_t(pointCount));
     for (int i = 0; i < pointCount; i++) {
         out->WriteFloat(points[i].x);
@@ -151,10 +101,7 @@ void yObjZPolyhedra::EnumRefs(yResRefCallback callback, void* context)
     yRes::EnumRefs(callback, context);
     if (replacement)
         callback(reinterpret_cast<yRes**>(&replacement), "obj", context);
-    for (int i = 0; i < polyCount; i++) {
-        if (polys[i].material)
-            callback(reinterpret_cast<yRes**>(&polys[i].material), "texture", context);
-    }
+    EnumPolygonMaterials(polys, polyCount, callback, context);
 }
 
 void yObjZPolyhedra::Prepare()
