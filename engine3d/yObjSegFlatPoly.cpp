@@ -17,20 +17,11 @@
 
 namespace {
 
-// Smallest records: an object (empty name and three floats), a polygon.
-constexpr uint32_t kObjectBytes = 1 + 12;
+// Smallest polygon record.
 constexpr uint32_t kPolygonBytes = 2 + 3 * 2 + 1 + 4 + 16;
 // The alternating search for a sphere's nearest patch point converges
 // quickly; the cap only keeps bad input from spinning.
 constexpr int kMaxNearestSteps = 64;
-
-bool RefusesSelf(const yRes* self, const yRes* target, yInput* in)
-{
-    if (target != self)
-        return false;
-    SetErrorF("resource %s refers to itself in %s\n", self->name, in->GetName());
-    return true;
-}
 
 float Clamp01(float v)
 {
@@ -38,113 +29,6 @@ float Clamp01(float v)
 }
 
 }  // namespace
-
-// --- shared parts of the segment kinds
-
-bool ReadSegObjects(yResFile* file, yInput* in, yRes* self, bool withOffsets, int* count,
-                    yObject*** objects, yVector3** offsets)
-{
-    int n = 0;
-    if (!ReadCount16(in, 0, 32767, withOffsets ? kObjectBytes : 1, &n))
-        return false;
-    *objects = static_cast<yObject**>(calloc(size_t(std::max(n, 1)), sizeof(yObject*)));
-    if (withOffsets)
-        *offsets = static_cast<yVector3*>(calloc(size_t(std::max(n, 1)), sizeof(yVector3)));
-    if (!*objects || (withOffsets && !*offsets)) {
-        OutOfMemory();
-        return false;
-    }
-    *count = n;
-    for (int i = 0; i < n; i++) {
-        if (!ReadResRef(file, in, "obj", &(*objects)[i]) || RefusesSelf(self, (*objects)[i], in))
-            return false;
-        if (withOffsets) {
-            (*offsets)[i].x = in->ReadFloat();
-            (*offsets)[i].y = in->ReadFloat();
-            (*offsets)[i].z = in->ReadFloat();
-        }
-    }
-    return in->ok != 0;
-}
-
-void WriteSegObjects(yOutput* out, int count, yObject** objects, const yVector3* offsets)
-{
-    out->WriteWordLE(uint16_t(count));
-    for (int i = 0; i < count; i++) {
-        WriteResRef(out, objects[i]);
-        if (offsets) {
-            out->WriteFloat(offsets[i].x);
-            out->WriteFloat(offsets[i].y);
-            out->WriteFloat(offsets[i].z);
-        }
-    }
-}
-
-void FreeSegObjects(int* count, yObject*** objects, yVector3** offsets)
-{
-    if (*objects) {
-        for (int i = 0; i < *count; i++)
-            DropResRef(&(*objects)[i]);
-    }
-    free(*objects);
-    *objects = nullptr;
-    if (offsets) {
-        free(*offsets);
-        *offsets = nullptr;
-    }
-    *count = 0;
-}
-
-void EnumSegObjects(int count, yObject** objects, yResRefCallback callback, void* context)
-{
-    for (int i = 0; i < count; i++) {
-        if (objects[i])
-            callback(reinterpret_cast<yRes**>(&objects[i]), "obj", context);
-    }
-}
-
-bool ReadSegOptional(yResFile* file, yInput* in, yRes* self, yObjSegment** out)
-{
-    *out = nullptr;
-    bool present = in->ReadByte() > 0;
-    if (!in->ok)
-        return false;
-    return !present || (ReadResRef(file, in, "obj_seg", out) && !RefusesSelf(self, *out, in));
-}
-
-void WriteSegOptional(yOutput* out, yObjSegment* segment)
-{
-    out->Write(segment ? "\1" : "\0", 1);
-    if (segment)
-        WriteResRef(out, segment);
-}
-
-int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
-                   const yVector3* positions, int count)
-{
-    if (count < 1)
-        return 1;
-    yStackFrame distanceFrame(camera->memoryStack, uint64_t(count) * 4);
-    if (!distanceFrame)
-        return 0;
-    float* distances = distanceFrame.As<float>();
-    for (int i = 0; i < count; i++)
-        distances[i] = LengthSquared(positions[i]);
-    for (;;) {
-        int farthest = -1;
-        for (int i = 0; i < count; i++) {
-            if (distances[i] >= 0.0f && (farthest < 0 || distances[i] > distances[farthest]))
-                farthest = i;
-        }
-        if (farthest < 0)
-            return 1;
-        yTransObj at = placed;
-        at.t = positions[farthest];
-        if (!objects[farthest]->Visualize(camera, &at))
-            return 0;
-        distances[farthest] = -1.0f;
-    }
-}
 
 // --- yObjSegFlatPoly
 

@@ -17,36 +17,6 @@
 
 #include "engine3d/yObjSegment.h"
 
-// The parts that the flat-polygon, polyhedra and water segments share.
-
-// The bilinear patch over the unit cell through the corner heights.
-inline float BilinearHeight(float x, float y, float h00, float h01, float h10, float h11)
-{
-    return h00 + x * (h10 - h00) + y * (h01 - h00) + x * y * (h00 + h11 - h01 - h10);
-}
-
-// Placed objects: a 16-bit count, then per object a coded "obj" name and,
-// with offsets, its x, y and height. The arrays are allocated even for none;
-// a segment that names itself is refused. False with the text; the arrays
-// and references read so far stay for the caller's Unlink.
-bool ReadSegObjects(yResFile* file, yInput* in, yRes* self, bool withOffsets, int* count,
-                    yObject*** objects, yVector3** offsets);
-void WriteSegObjects(yOutput* out, int count, yObject** objects, const yVector3* offsets);
-// Gives back every reference and frees both arrays.
-void FreeSegObjects(int* count, yObject*** objects, yVector3** offsets);
-void EnumSegObjects(int count, yObject** objects, yResRefCallback callback, void* context);
-
-// An optional "obj_seg" reference: a byte (0 = none), then the coded name.
-bool ReadSegOptional(yResFile* file, yInput* in, yRes* self, yObjSegment** out);
-void WriteSegOptional(yOutput* out, yObjSegment* segment);
-
-// Draws the objects farthest first (the lower index among equals), each
-// with `placed` moved to its camera-space position; the squared distances
-// take a frame of count x 4 bytes. 0 when that frame does not fit or an
-// object fails.
-int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
-                   const yVector3* positions, int count);
-
 struct ySegFlatPolygon {
     int count;
     int* indices;  // count indices into the points, owned (malloc)

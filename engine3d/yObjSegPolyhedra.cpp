@@ -7,7 +7,6 @@
 
 #include "engine3d/yCamera.h"
 #include "engine3d/yGeometry.h"
-#include "engine3d/yObjSegFlatPoly.h"
 #include "engine3d/yObjZPolygon.h"
 #include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"

@@ -15,18 +15,8 @@
 
 namespace {
 
-// Smallest record of one placed object: an empty coded name and three floats.
-constexpr uint32_t kObjectBytes = 1 + 12;
 // Cells flatter than this are drawn as one quad.
 constexpr float kMaxQuadTwist = 0.03f;
-
-bool RefusesSelf(const yRes* self, const yRes* target, yInput* in)
-{
-    if (target != self)
-        return false;
-    SetErrorF("resource %s refers to itself in %s\n", self->name, in->GetName());
-    return true;
-}
 
 }  // namespace
 
@@ -42,15 +32,7 @@ const char* yObjSegTex::GetTypeName()
 
 bool yObjSegTex::AllocateObjects(int count)
 {
-    if (objects) {
-        for (int i = 0; i < objectCount; i++)
-            DropResRef(&objects[i]);
-    }
-    free(objects);
-    free(offsets);
-    objects = nullptr;
-    offsets = nullptr;
-    objectCount = 0;
+    FreeSegObjects(&objectCount, &objects, &offsets);
     if (count <= 0)
         return true;
     objects = static_cast<yObject**>(calloc(size_t(count), sizeof(yObject*)));
@@ -82,38 +64,23 @@ bool yObjSegTex::Read(yResFile* file, yInput* in)
     if (!yObjSegment::Read(file, in))
         return false;
     cellSize = in->ReadFloat();
-    if (in->ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
+    bool ok = in->ok != 0;
+    if (ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
         SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
-        Unlink();
-        return false;
+        ok = false;
     }
-    int count = 0;
-    if (!ReadCount16(in, 0, 32767, kObjectBytes, &count) || !AllocateObjects(count)) {
-        Unlink();
-        return false;
+    ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
+    if (ok) {
+        detailFactor = in->ReadFloat();
+        textureFactor = in->ReadFloat();
+        ok = ReadSegOptional(file, in, this, &replacement) &&
+             ReadResRef(file, in, "texture", &material);
     }
-    for (int i = 0; i < objectCount; i++) {
-        if (!ReadResRef(file, in, "obj", &objects[i]) || RefusesSelf(this, objects[i], in)) {
-            Unlink();
-            return false;
-        }
-        offsets[i].x = in->ReadFloat();
-        offsets[i].y = in->ReadFloat();
-        offsets[i].z = in->ReadFloat();
+    if (ok) {
+        for (float& value : mapping)
+            value = in->ReadFloat();
     }
-    detailFactor = in->ReadFloat();
-    textureFactor = in->ReadFloat();
-    bool hasReplacement = in->ReadByte() > 0;
-    if (!in->ok ||
-        (hasReplacement && (!ReadResRef(file, in, "obj_seg", &replacement) ||
-                            RefusesSelf(this, replacement, in))) ||
-        !ReadResRef(file, in, "texture", &material)) {
-        Unlink();
-        return false;
-    }
-    for (float& value : mapping)
-        value = in->ReadFloat();
-    if (!in->ok) {
+    if (!ok || !in->ok) {
         Unlink();
         return false;
     }
@@ -125,7 +92,7 @@ void yObjSegTex::Unlink()
 {
     DropResRef(&material);
     DropResRef(&replacement);
-    AllocateObjects(0);
+    FreeSegObjects(&objectCount, &objects, &offsets);
     yObjSegment::Unlink();
 }
 
@@ -133,18 +100,10 @@ bool yObjSegTex::Write(yOutput* out)
 {
     yObjSegment::Write(out);
     out->WriteFloat(cellSize);
-    out->WriteWordLE(uint16_t(objectCount));
-    for (int i = 0; i < objectCount; i++) {
-        WriteResRef(out, objects[i]);
-        out->WriteFloat(offsets[i].x);
-        out->WriteFloat(offsets[i].y);
-        out->WriteFloat(offsets[i].z);
-    }
+    WriteSegObjects(out, objectCount, objects, offsets);
     out->WriteFloat(detailFactor);
     out->WriteFloat(textureFactor);
-    out->Write(replacement ? "\1" : "\0", 1);
-    if (replacement)
-        WriteResRef(out, replacement);
+    WriteSegOptional(out, replacement);
     WriteResRef(out, material);
     for (float value : mapping)
         out->WriteFloat(value);
@@ -154,10 +113,7 @@ bool yObjSegTex::Write(yOutput* out)
 void yObjSegTex::EnumRefs(yResRefCallback callback, void* context)
 {
     yObjSegment::EnumRefs(callback, context);
-    for (int i = 0; i < objectCount; i++) {
-        if (objects[i])
-            callback(reinterpret_cast<yRes**>(&objects[i]), "obj", context);
-    }
+    EnumSegObjects(objectCount, objects, callback, context);
     if (replacement)
         callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
     if (material)
@@ -258,32 +214,13 @@ int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, f
     yStackFrame positionFrame(camera->memoryStack, uint64_t(objectCount) * 12);
     if (!positionFrame)
         return 0;
-    yStackFrame distanceFrame(camera->memoryStack, uint64_t(objectCount) * 4);
-    if (!distanceFrame)
-        return 0;
     yVector3* positions = positionFrame.As<yVector3>();
-    float* distances = distanceFrame.As<float>();
     for (int i = 0; i < objectCount; i++) {
         const yVector3& o = offsets[i];
         yVector3 local = {o.x, o.y, SurfaceHeight(o.x, o.y, c, h00, h01, h10, h11) + o.z};
         positions[i] = TransformPoint(scaled, local);
-        distances[i] = LengthSquared(positions[i]);
     }
-    // Farthest remaining object next; the lower index first among equals.
-    for (;;) {
-        int farthest = -1;
-        for (int i = 0; i < objectCount; i++) {
-            if (distances[i] >= 0.0f && (farthest < 0 || distances[i] > distances[farthest]))
-                farthest = i;
-        }
-        if (farthest < 0)
-            return 1;
-        yTransObj placed = scaled;
-        placed.t = positions[farthest];
-        if (!objects[farthest]->Visualize(camera, &placed))
-            return 0;
-        distances[farthest] = -1.0f;
-    }
+    return DrawSegObjects(camera, scaled, objects, positions, objectCount);
 }
 
 int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

@@ -9,7 +9,6 @@
 #include "engine3d/yCamera.h"
 #include "engine3d/yGeometry.h"
 #include "engine3d/yObjArrayOfSeg.h"
-#include "engine3d/yObjSegFlatPoly.h"
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
