@@ -1,7 +1,8 @@
-// The portable part of the OpenGL driver: sizes, regions, bitmaps and the
-// texture cache.
+// The portable part of the OpenGL driver: the size ladder, the GL error
+// check, bitmaps and the texture cache.
 #include "platform/x11/yGraphicsGL.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -37,6 +38,15 @@ bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight)
     }
   }
   return false;
+}
+
+const char* GLErrorText()
+{
+  static char text[64];
+  GLenum code = yGL::glGetError();
+  if (code == GL_NO_ERROR) return nullptr;
+  snprintf(text, sizeof text, "GL failed (%.8Xh)\n", unsigned(code));
+  return text;
 }
 
 yGraphics16GL::yGraphics16GL()

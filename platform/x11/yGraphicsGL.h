@@ -3,9 +3,10 @@
 // 3D engine hands over screen-space polygons). Bitmaps become textures in a
 // cache, one per bitmap, until the bitmap is written.
 //
-// The drawing and the texture cache (yGraphicsGL.cpp, yRegionGL.cpp) are
+// The drawing, the state and texture caches and the GL error check
+// (yGraphicsGL.cpp, yRegionGL.cpp, yGLState.cpp, yGLTexture.cpp) are
 // portable; the library, window, context, presentation, poll hook and input
-// devices are the platform's (yGraphicsGLX.cpp on Linux).
+// devices are the platform's (yGLXLib.cpp and yGraphicsGLX.cpp on Linux).
 #pragma once
 
 #include <cstdint>

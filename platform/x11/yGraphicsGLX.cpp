@@ -51,15 +51,6 @@ void GLPollHook()
 
 }  // namespace
 
-const char* GLErrorText()
-{
-  static char text[64];
-  GLenum code = yGL::glGetError();
-  if (code == GL_NO_ERROR) return nullptr;
-  snprintf(text, sizeof text, "GL failed (%.8Xh)\n", unsigned(code));
-  return text;
-}
-
 bool yGraphics16GL::OpenContext(int w, int h, bool)
 {
   if (!yGL::LoadGLLibrary(libraryName[0] ? libraryName : nullptr)) return false;
