@@ -412,18 +412,9 @@ int yObjSegFlatPoly::IntersectSphere(yMemoryStack* scratch, const yVector3* cent
         const yVector3& at = offsets[i];
         float ground = BilinearHeight(at.x / cellSize, at.y / cellSize, h00, h01, h10, h11);
         yVector3 local = *centre * scale - yVector3{at.x, at.y, ground * scale + at.z};
-        float objectRadius = *radius * scale, objectRadius2 = objectRadius * objectRadius;
-        bool objectHit = false;
-        yVector3 contact;
-        if (!objects[i]->IntersectSphere(scratch, &local, &objectRadius, &objectRadius2,
-                                         &objectHit, &contact))
+        if (!SphereSegObject(scratch, objects[i], local, scale, radius, radiusSquared, hit,
+                             toSurface))
             return 0;
-        if (objectHit) {
-            *hit = true;
-            *toSurface = contact / scale;
-            *radius = objectRadius / scale;
-            *radiusSquared = *radius * *radius;
-        }
     }
     return 1;
 }

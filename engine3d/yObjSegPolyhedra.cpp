@@ -431,20 +431,9 @@ int yObjSegPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* cen
     }
 
     for (int i = 0; i < objectCount; i++) {
-        yVector3 local = -rel[i] * cellSize;
-        float f = cellSize / c;
-        float objectRadius = *radius * f, objectRadius2 = objectRadius * objectRadius;
-        bool objectHit = false;
-        yVector3 v;
-        if (!objects[i]->IntersectSphere(scratch, &local, &objectRadius, &objectRadius2,
-                                         &objectHit, &v))
+        if (!SphereSegObject(scratch, objects[i], -rel[i] * cellSize, cellSize / c, radius,
+                             radiusSquared, hit, toSurface))
             return 0;
-        if (objectHit) {
-            *hit = true;
-            *toSurface = v / f;
-            *radius = objectRadius / f;
-            *radiusSquared = *radius * *radius;
-        }
     }
     return 1;
 }

@@ -294,18 +294,9 @@ int yObjSegTex::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, f
         yVector3 position = {at.x, at.y,
                              SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f,
                                            h11 * f) + at.z};
-        yVector3 local = *centre * f - position;
-        float r = *radius * f, r2 = r * r;
-        bool objectHit = false;
-        yVector3 v;
-        if (!objects[i]->IntersectSphere(scratch, &local, &r, &r2, &objectHit, &v))
+        if (!SphereSegObject(scratch, objects[i], *centre * f - position, f, radius,
+                             radiusSquared, hit, toSurface))
             return 0;
-        if (objectHit) {
-            *hit = true;
-            *toSurface = v / f;
-            *radius = r / f;
-            *radiusSquared = *radius * *radius;
-        }
     }
     return 1;
 }

@@ -220,6 +220,23 @@ void WriteSegOptional(yOutput* out, yObjSegment* segment)
         WriteResRef(out, segment);
 }
 
+int SphereSegObject(yMemoryStack* scratch, yObject* object, const yVector3& local, float f,
+                    float* radius, float* radiusSquared, bool* hit, yVector3* toSurface)
+{
+    float r = *radius * f, r2 = r * r;
+    bool objectHit = false;
+    yVector3 contact;
+    if (!object->IntersectSphere(scratch, &local, &r, &r2, &objectHit, &contact))
+        return 0;
+    if (objectHit) {
+        *hit = true;
+        *toSurface = contact / f;
+        *radius = r / f;
+        *radiusSquared = *radius * *radius;
+    }
+    return 1;
+}
+
 int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
                    const yVector3* positions, int count)
 {

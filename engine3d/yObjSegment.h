@@ -112,6 +112,12 @@ void EnumSegObjects(int count, yObject** objects, yResRefCallback callback, void
 bool ReadSegOptional(yResFile* file, yInput* in, yRes* self, yObjSegment** out);
 void WriteSegOptional(yOutput* out, yObjSegment* segment);
 
+// A placed object's sphere test: local is the centre in the object's space
+// and f = the segment's own cell size / c. A hit sets *hit and lowers the
+// caller's radii and contact, all in cell units. 0 when the object fails.
+int SphereSegObject(yMemoryStack* scratch, yObject* object, const yVector3& local, float f,
+                    float* radius, float* radiusSquared, bool* hit, yVector3* toSurface);
+
 // Draws the objects farthest first (the lower index among equals), each
 // with `placed` moved to its camera-space position; the squared distances
 // take a frame of count x 4 bytes. 0 when that frame does not fit or an
