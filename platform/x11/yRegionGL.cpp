@@ -12,17 +12,6 @@
 
 namespace {
 
-// [start, start + length) cut to [lo, hi); false when nothing is left.
-bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b)
-{
-  int64_t s = std::max<int64_t>(start, lo);
-  int64_t e = std::min<int64_t>(start + length, hi);
-  if (s >= e) return false;
-  *a = int(s);
-  *b = int(e);
-  return true;
-}
-
 uint8_t PercentAlpha(float percent)
 {
   float a = std::floor(percent * 2.55f + 0.5f);
@@ -157,8 +146,7 @@ void yRegion16GLSc::BlendHLineRaw(int x, int y, int length, uint32_t pixel, floa
 void yRegion16GLSc::FillRect(int x, int y, int w, int h, uint32_t pixel)
 {
   int x0, x1, y0, y1;
-  if (!ClipRange(x, w, effX1, effX2, &x0, &x1) || !ClipRange(y, h, effY1, effY2, &y0, &y1))
-    return;
+  if (!ClipRect(x, y, w, h, &x0, &x1, &y0, &y1)) return;
   Prepare(false, false);
   GLSetColor(pixel, 255);
   Quad(float(x0 + originX), float(y0 + originY), float(x1 + originX), float(y1 + originY));
@@ -241,8 +229,7 @@ void yRegion16GLSc::PutBitmapQuad(int x, int y, yBitmap* bitmap, bool keyed, uin
 {
   const int bw = bitmap->GetWidth(), bh = bitmap->GetHeight();
   int x0, x1, y0, y1;
-  if (!ClipRange(x, bw, effX1, effX2, &x0, &x1) || !ClipRange(y, bh, effY1, effY2, &y0, &y1))
-    return;
+  if (!ClipRect(x, y, bw, bh, &x0, &x1, &y0, &y1)) return;
   Prepare(true, keyed);
   GLSetColor(0xFFFF, 255);
   yGLTexture* t = Texture(bitmap, keyed ? kGLTexKeepSize | kGLTexKeyed : kGLTexKeepSize,
@@ -270,10 +257,9 @@ void yRegion16GLSc::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
 
 void yRegion16GLSc::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
 {
-  if (w < 1 || h < 1 || bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
+  if (bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
   int x0, x1, y0, y1;
-  if (!ClipRange(x, w, effX1, effX2, &x0, &x1) || !ClipRange(y, h, effY1, effY2, &y0, &y1))
-    return;
+  if (!ClipRect(x, y, w, h, &x0, &x1, &y0, &y1)) return;
   Prepare(true, false);
   GLSetColor(0xFFFF, 255);
   yGLTexture* t = Texture(bitmap, kGLTexKeepSize, 0);
@@ -290,11 +276,9 @@ void yRegion16GLSc::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
 void yRegion16GLSc::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)
 {
   const int bh = bitmap->GetHeight();
-  if (w < 1 || y < effY1 || y >= effY2 || sourceRow < 0 || sourceRow >= bh ||
-      bitmap->GetWidth() < 1)
-    return;
-  int x0, x1;
-  if (!ClipRange(x, w, effX1, effX2, &x0, &x1)) return;
+  if (sourceRow < 0 || sourceRow >= bh || bitmap->GetWidth() < 1) return;
+  int x0, x1, y0, y1;
+  if (!ClipRect(x, y, w, 1, &x0, &x1, &y0, &y1)) return;
   Prepare(true, false);
   GLSetColor(0xFFFF, 255);
   yGLTexture* t = Texture(bitmap, kGLTexKeepSize, 0);
@@ -311,9 +295,7 @@ void yRegion16GLSc::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRo
 void yRegion16GLSc::GetBitmap(yBitmap* bitmap, int x, int y)
 {
   int x0, x1, y0, y1;
-  if (!ClipRange(x, bitmap->GetWidth(), effX1, effX2, &x0, &x1) ||
-      !ClipRange(y, bitmap->GetHeight(), effY1, effY2, &y0, &y1))
-    return;
+  if (!ClipRect(x, y, bitmap->GetWidth(), bitmap->GetHeight(), &x0, &x1, &y0, &y1)) return;
   const int w = x1 - x0, h = y1 - y0;
   uint8_t* rgb = static_cast<uint8_t*>(malloc(size_t(w) * size_t(h) * 3));
   if (!rgb) {
@@ -348,12 +330,10 @@ void yRegion16GLSc::StretchRegion(int x, int y, int w, int h, yRegion* source, i
     yRegion::StretchRegion(x, y, w, h, source, sx, sy, sw, sh);
     return;
   }
-  if (w < 1 || h < 1) return;
   if (sw < 1) sw = 1;
   if (sh < 1) sh = 1;
   int cx0, cx1, cy0, cy1;
-  if (!ClipRange(x, w, effX1, effX2, &cx0, &cx1) || !ClipRange(y, h, effY1, effY2, &cy0, &cy1))
-    return;
+  if (!ClipRect(x, y, w, h, &cx0, &cx1, &cy0, &cy1)) return;
   const double zx = double(w) / sw, zy = double(h) / sh;
   // Target corner and source corner on their surfaces.
   const double tx = double(x) + originX, ty = double(y) + originY;
