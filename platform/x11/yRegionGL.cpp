@@ -210,8 +210,8 @@ void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count,
                              c2, a3, b3, c3);
     return;
   }
-  const uint16_t* table = Driver()->GetShadeTable();
-  GLSetColor(table[ShadeLevel(brightness) * 65536 + 0xFFFF], 255);
+  // GL_MODULATE darkens the texels by the shade of white.
+  GLSetColor(Driver()->Shade(0xFFFF, brightness), 255);
   const float ox = float(originX), oy = float(originY);
   const float fw = float(tw), fh = float(th);
   yGL::glBegin(GL_POLYGON);
