@@ -89,15 +89,9 @@ void yRegion16GLSc::Prepare(bool texturing, bool blending)
 
 yGLTexture* yRegion16GLSc::Texture(yBitmap* bitmap, uint32_t flags, uint32_t key)
 {
+  // Another driver's bitmap has no texture here.
   yBitmap16GL* b = dynamic_cast<yBitmap16GL*>(bitmap);
-  if (!b || b->GetDriver() != driver) return nullptr;
-  key &= 0xFFFF;
-  yGLTexture* t = b->GetTexture();
-  if (t && t->flags == flags && t->key == key) {
-    GLBindTexture(t->name);
-    return t;
-  }
-  if (!Driver()->EnsureTexture(b, flags, key)) return nullptr;
+  if (!b || b->GetDriver() != driver || !Driver()->EnsureTexture(b, flags, key)) return nullptr;
   return b->GetTexture();
 }
 
