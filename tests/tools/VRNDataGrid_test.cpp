@@ -5,34 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine3d/yEngineTypes.h"
 #include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjSegTex.h"
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
-#include "tools/VRNDataBuilder.h"
-#include "tools/VRNDataSource.h"
-#include "tools/VRNDataTypes.h"
+#include "tests/tools/VRNDataTestKit.h"
 
 namespace {
 
-class DataGrid : public ::testing::Test {
+class DataGrid : public VRNDataTest {
 protected:
+    DataGrid() : VRNDataTest("level.yrb") {}
     void SetUp() override
     {
-        char templ[] = "/tmp/vrngridXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        InstallEngineTypes();
-        ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << GetError();
-        file = builder.NewFile("level.yrb", false);
-        ASSERT_NE(file, nullptr) << GetError();
+        VRNDataTest::SetUp();
         ASSERT_TRUE(Parse("source.txt", {"segattribute ground 10 200 10 1 0 0",
                                          "texture turf 20 160 30 1.0 0.02",
                                          "texture stone 128 128 128 1.2 0.01 unlit nocollision",
@@ -40,44 +30,6 @@ protected:
                                          "obj_seg_tex road ground stone 500 grass"}))
             << GetError();
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-
-    void Write(const std::string& name, const std::vector<std::string>& lines)
-    {
-        std::ofstream out(dir + "/" + name);
-        for (const std::string& line : lines)
-            out << line << "\n";
-    }
-    bool Parse(const std::string& name, const std::vector<std::string>& lines)
-    {
-        Write(name, lines);
-        VRNDataSource source;
-        if (!source.Open(dir + "/" + name))
-            return false;
-        while (source.NextLine()) {
-            const VRNDataType* type = FindDataType(source.words[0].c_str());
-            std::string resName;
-            if (!type || !type->parse || !source.Words(2, 1000) || !source.Name(1, &resName) ||
-                !type->parse(&source, 2, file, resName, false))
-                return false;
-        }
-        return !source.failed;
-    }
-    template <class T> T* Find(const char* name)
-    {
-        yRes* res = file->GetManager()->FindResAny(name);
-        if (res)
-            res->refcount--;
-        return dynamic_cast<T*>(res);
-    }
-
-    std::string dir;
-    VRNDataBuilder builder;
-    VRNDataFile* file = nullptr;
 };
 
 // A 3 x 3 level with a bridge over the middle cell.

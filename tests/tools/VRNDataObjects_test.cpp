@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine3d/yEngineTypes.h"
 #include "engine3d/yObjPolyhedra.h"
 #include "engine3d/yObjSet.h"
 #include "engine3d/yObjTransform.h"
@@ -20,71 +17,22 @@
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
-#include "tools/VRNDataBuilder.h"
-#include "tools/VRNDataSource.h"
-#include "tools/VRNDataTypes.h"
+#include "tests/tools/VRNDataTestKit.h"
 
 namespace {
 
-class DataObjects : public ::testing::Test {
+class DataObjects : public VRNDataTest {
 protected:
+    DataObjects() : VRNDataTest("objects.yrb") {}
     void SetUp() override
     {
-        char templ[] = "/tmp/vrnobjectsXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        InstallEngineTypes();
-        ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << GetError();
-        file = builder.NewFile("objects.yrb", false);
-        ASSERT_NE(file, nullptr) << GetError();
+        VRNDataTest::SetUp();
         for (const char* name : {"bark", "leaf"}) {
             auto* t = new yResTexture;
             t->color = 0x07E0;
             ASSERT_TRUE(file->Add(t, name));
         }
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-
-    // Parses each line as a record of the file; false with the text at the
-    // first failure.
-    bool Parse(const std::vector<std::string>& lines)
-    {
-        std::string path = dir + "/source.txt";
-        {
-            std::ofstream out(path);
-            for (const std::string& line : lines)
-                out << line << "\n";
-        }
-        VRNDataSource source;
-        if (!source.Open(path))
-            return false;
-        while (source.NextLine()) {
-            const VRNDataType* type = FindDataType(source.words[0].c_str());
-            if (!type)
-                return source.Fail("unknown record type '%s'", source.words[0].c_str());
-            std::string name;
-            if (!source.Words(2, 1000) || !source.Name(1, &name) ||
-                !type->parse(&source, 2, file, name, false))
-                return false;
-        }
-        return !source.failed;
-    }
-
-    template <class T> T* Find(const char* name)
-    {
-        yRes* res = file->GetManager()->FindResAny(name);
-        if (res)
-            res->refcount--;
-        return dynamic_cast<T*>(res);
-    }
-
-    std::string dir;
-    VRNDataBuilder builder;
-    VRNDataFile* file = nullptr;
 };
 
 const std::vector<std::string> kScene = {

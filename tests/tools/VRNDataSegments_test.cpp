@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine3d/yEngineTypes.h"
 #include "engine3d/yObjSegFlatPoly.h"
 #include "engine3d/yObjSegPolyhedra.h"
 #include "engine3d/yObjSegWater.h"
@@ -19,23 +16,16 @@
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
-#include "tools/VRNDataBuilder.h"
-#include "tools/VRNDataSource.h"
-#include "tools/VRNDataTypes.h"
+#include "tests/tools/VRNDataTestKit.h"
 
 namespace {
 
-class DataSegments : public ::testing::Test {
+class DataSegments : public VRNDataTest {
 protected:
+    DataSegments() : VRNDataTest("segments.yrb") {}
     void SetUp() override
     {
-        char templ[] = "/tmp/vrnsegmentsXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-        InstallEngineTypes();
-        ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << GetError();
-        file = builder.NewFile("segments.yrb", false);
-        ASSERT_NE(file, nullptr) << GetError();
+        VRNDataTest::SetUp();
         for (const char* name : {"grass", "tar", "paint", "sky"}) {
             auto* t = new yResTexture;
             t->color = 0x07E0;
@@ -44,48 +34,6 @@ protected:
         auto* attribute = new ySegAttribute;
         ASSERT_TRUE(file->Add(attribute, "ground"));
     }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-
-    // Parses each line as a record of the file; false with the text at the
-    // first failure.
-    bool Parse(const std::vector<std::string>& lines)
-    {
-        std::string path = dir + "/source.txt";
-        {
-            std::ofstream out(path);
-            for (const std::string& line : lines)
-                out << line << "\n";
-        }
-        VRNDataSource source;
-        if (!source.Open(path))
-            return false;
-        while (source.NextLine()) {
-            const VRNDataType* type = FindDataType(source.words[0].c_str());
-            if (!type || !type->parse)
-                return source.Fail("unknown record type '%s'", source.words[0].c_str());
-            std::string name;
-            if (!source.Words(2, 1000) || !source.Name(1, &name) ||
-                !type->parse(&source, 2, file, name, false))
-                return false;
-        }
-        return !source.failed;
-    }
-
-    template <class T> T* Find(const char* name)
-    {
-        yRes* res = file->GetManager()->FindResAny(name);
-        if (res)
-            res->refcount--;
-        return dynamic_cast<T*>(res);
-    }
-
-    std::string dir;
-    VRNDataBuilder builder;
-    VRNDataFile* file = nullptr;
 };
 
 const std::vector<std::string> kScene = {
