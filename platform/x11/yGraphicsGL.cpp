@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/dev/yKeyboard.h"
 #include "lib/dev/yMouse.h"
 #include "platform/x11/yGLState.h"
@@ -96,20 +96,15 @@ bool yGraphics16GL::GraphicsOn(yRegion** out, int requestWidth, int requestHeigh
   if (!OpenContext(w, h, doubleBuffer)) return fail();
   SetupGLState(w, h, doubleBuffer);
 
-  yRegion16GLSc* screen = new (std::nothrow) yRegion16GLSc;
-  if (!screen) {
-    OutOfMemory();
-    return fail();
-  }
-  screen->Init(w, h, 0, 0, 0, 0, w, h, this, GL_FRONT);
-  front = screen;
+  auto region = [&](GLenum buffer) {
+    return NewInit<yRegion16GLSc>(
+        [&](yRegion16GLSc* r) { return r->Init(w, h, 0, 0, 0, 0, w, h, this, buffer); });
+  };
+  front = region(GL_FRONT);
+  if (!front) return fail();
   if (doubleBuffer) {
-    back = new (std::nothrow) yRegion16GLSc;
-    if (!back) {
-      OutOfMemory();
-      return fail();
-    }
-    back->Init(w, h, 0, 0, 0, 0, w, h, this, GL_BACK);
+    back = region(GL_BACK);
+    if (!back) return fail();
   }
   if (const char* text = GLErrorText()) {
     SetError(text);
@@ -136,40 +131,18 @@ void yGraphics16GL::SetFilterMode(int mode)
 void yGraphics16GL::GraphicsOff()
 {
   FreeAllTextures();
-  if (keyboard) {
-    keyboard->Done();
-    delete keyboard;
-    keyboard = nullptr;
-  }
-  if (mouse) {
-    mouse->Done();
-    delete mouse;
-    mouse = nullptr;
-  }
-  for (yRegion16GLSc** r : {&back, &front}) {
-    if (!*r) continue;
-    (*r)->Done();
-    delete *r;
-    *r = nullptr;
-  }
+  DoneDelete(&keyboard);
+  DoneDelete(&mouse);
+  DoneDelete(&back);
+  DoneDelete(&front);
   CloseContext();
   pixelAspect = 1.0f;
 }
 
 bool yGraphics16GL::CreateBitmap(yBitmap** out, int w, int h)
 {
-  *out = nullptr;
-  yBitmap16GL* bitmap = new (std::nothrow) yBitmap16GL;
-  if (!bitmap) {
-    OutOfMemory();
-    return false;
-  }
-  if (!bitmap->Init(w, h, this)) {
-    delete bitmap;
-    return false;
-  }
-  *out = bitmap;
-  return true;
+  *out = NewInit<yBitmap16GL>([&](yBitmap16GL* b) { return b->Init(w, h, this); });
+  return *out != nullptr;
 }
 
 bool yGraphics16GL::EnsureTexture(yBitmap16GL* bitmap, uint32_t flags, uint32_t key)
@@ -289,13 +262,7 @@ void yBitmap16GL::SetPixel(int x, int y, uint32_t pixel)
 
 bool yBitmap16GL::CreateRegion(yRegion** out)
 {
-  *out = nullptr;
-  yRegion16GLBm* region = new (std::nothrow) yRegion16GLBm;
-  if (!region) {
-    OutOfMemory();
-    return false;
-  }
-  region->Init(0, 0, 0, 0, width, height, this);
-  *out = region;
-  return true;
+  *out = NewInit<yRegion16GLBm>(
+      [&](yRegion16GLBm* r) { return r->Init(0, 0, 0, 0, width, height, this); });
+  return *out != nullptr;
 }

@@ -3,9 +3,9 @@
 // checks for GL errors, and the X11 keyboard and mouse.
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yKeyboardX11.h"
@@ -107,32 +107,15 @@ bool yGraphics16GL::RepaintNeeded() { return yX11::RepaintNeeded(); }
 
 bool yGraphics16GL::SetupMouse(yMouse** out)
 {
-  if (!mouse) {
-    yMouseX11* m = new (std::nothrow) yMouseX11;
-    if (!m) {
-      if (out) *out = nullptr;
-      OutOfMemory();
-      return false;
-    }
-    m->Init(false);  // the game draws its own pointer
-    mouse = m;
-  }
+  // The game draws its own pointer.
+  if (!mouse) mouse = NewInit<yMouseX11>([](yMouseX11* m) { return m->Init(false); });
   if (out) *out = mouse;
-  return true;
+  return mouse != nullptr;
 }
 
 bool yGraphics16GL::SetupKeyboard(yKeyboard** out)
 {
-  if (!keyboard) {
-    yKeyboardX11* k = new (std::nothrow) yKeyboardX11;
-    if (!k) {
-      if (out) *out = nullptr;
-      OutOfMemory();
-      return false;
-    }
-    k->Init();
-    keyboard = k;
-  }
+  if (!keyboard) keyboard = NewInit<yKeyboardX11>([](yKeyboardX11* k) { return k->Init(); });
   if (out) *out = keyboard;
-  return true;
+  return keyboard != nullptr;
 }

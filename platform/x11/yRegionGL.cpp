@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
-#include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "platform/x11/yGLState.h"
 #include "platform/x11/yGraphicsGL.h"
 
@@ -68,15 +67,11 @@ bool yRegion16GLSc::Init(int w, int h, int ox, int oy, int cx1, int cy1, int cx2
 
 bool yRegion16GLSc::Clone(yRegion** out)
 {
-  *out = nullptr;
-  yRegion16GLSc* r = new (std::nothrow) yRegion16GLSc;
-  if (!r) {
-    OutOfMemory();
-    return false;
-  }
-  r->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, Driver(), buffer);
-  *out = r;
-  return true;
+  *out = NewInit<yRegion16GLSc>([&](yRegion16GLSc* r) {
+    return r->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, Driver(),
+                   buffer);
+  });
+  return *out != nullptr;
 }
 
 void yRegion16GLSc::Prepare(bool texturing, bool blending)
@@ -382,15 +377,10 @@ bool yRegion16GLBm::Init(int ox, int oy, int cx1, int cy1, int cx2, int cy2,
 
 bool yRegion16GLBm::Clone(yRegion** out)
 {
-  *out = nullptr;
-  yRegion16GLBm* r = new (std::nothrow) yRegion16GLBm;
-  if (!r) {
-    OutOfMemory();
-    return false;
-  }
-  r->Init(originX, originY, clipX1, clipY1, clipX2, clipY2, bitmap);
-  *out = r;
-  return true;
+  *out = NewInit<yRegion16GLBm>([&](yRegion16GLBm* r) {
+    return r->Init(originX, originY, clipX1, clipY1, clipX2, clipY2, bitmap);
+  });
+  return *out != nullptr;
 }
 
 void yRegion16GLBm::PutPixelRaw(int x, int y, uint32_t pixel)
