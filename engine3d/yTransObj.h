@@ -25,10 +25,6 @@ inline yVector3 InverseTransformPoint(const yTransObj& a, const yVector3& q)
 {
     return TransposeTimes(a.m, q - a.t) / (a.scale * a.scale);
 }
-inline yVector3 InverseTransformVector(const yTransObj& a, const yVector3& v)
-{
-    return TransposeTimes(a.m, v) / (a.scale * a.scale);
-}
 
 // The transform of a child placed by `local` inside `parent`.
 inline yTransObj ComposeTransObj(const yTransObj& parent, const yTransObj& local)
