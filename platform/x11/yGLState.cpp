@@ -11,20 +11,15 @@ void SetupGLState(int width, int height, bool doubleBuffer)
   glState = yGLStateCache{};
   glState.screenWidth = width;
   glState.screenHeight = height;
-  yGL::glViewport(0, 0, width, height);
   GLint maxSize = 0;
   yGL::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  glState.maxTextureSize = maxSize;
   glState.textureLimit = GLTextureLimit(maxSize);
 
-  yGL::glMatrixMode(GL_MODELVIEW);
-  yGL::glLoadIdentity();
-  yGL::glMatrixMode(GL_PROJECTION);
-  yGL::glLoadIdentity();
-  yGL::glOrtho(0.0, width, height, 0.0, 1.0, -1.0);
   yGL::glMatrixMode(GL_TEXTURE);
   yGL::glLoadIdentity();
   yGL::glMatrixMode(GL_MODELVIEW);
+  yGL::glLoadIdentity();
+  GLSetProjection(0, 0);
 
   GLenum buffer = doubleBuffer ? GL_BACK : GL_FRONT;
   yGL::glDrawBuffer(buffer);
@@ -60,6 +55,16 @@ void SetupGLState(int width, int height, bool doubleBuffer)
   yGL::glDepthMask(GL_FALSE);
   yGL::glShadeModel(GL_FLAT);
   yGL::glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+}
+
+void GLSetProjection(int marginX, int marginY)
+{
+  const int w = glState.screenWidth, h = glState.screenHeight;
+  yGL::glViewport(-marginX, -marginY, w + 2 * marginX, h + 2 * marginY);
+  yGL::glMatrixMode(GL_PROJECTION);
+  yGL::glLoadIdentity();
+  yGL::glOrtho(-marginX, w + marginX, h + marginY, -marginY, 1.0, -1.0);
+  yGL::glMatrixMode(GL_MODELVIEW);
 }
 
 void GLSetDrawBuffer(GLenum buffer)

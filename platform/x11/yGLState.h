@@ -10,8 +10,7 @@
 struct yGLStateCache {
   int screenWidth = 0;
   int screenHeight = 0;
-  int maxTextureSize = 0;  // as GL reported it (0: none)
-  int textureLimit = 0;    // the largest texture side the cache uses
+  int textureLimit = 0;  // the largest texture side the cache uses (0: none)
   GLenum drawBuffer = 0;
   GLenum readBuffer = 0;
   int scissor[4] = {};     // x, y, width, height in GL window coordinates
@@ -28,6 +27,9 @@ extern yGLStateCache glState;
 // The fixed GL state of the driver: orthographic y-down projection where
 // pixel (x, y) is the square [x, x+1) x [y, y+1), no depth, scissor on.
 void SetupGLState(int width, int height, bool doubleBuffer);
+// That projection with the view widened by a margin on every side, so that
+// a raster position just off the window stays valid; (0, 0) restores it.
+void GLSetProjection(int marginX, int marginY);
 
 void GLSetDrawBuffer(GLenum buffer);
 void GLSetReadBuffer(GLenum buffer);

@@ -43,17 +43,6 @@ void TexturedQuad(float x0, float y0, float x1, float y1, float u0, float v0, fl
   yGL::glEnd();
 }
 
-// The projection of SetupGLState, widened by a margin on every side so that
-// a raster position just off the window stays valid.
-void Projection(int width, int height, int marginX, int marginY)
-{
-  yGL::glViewport(-marginX, -marginY, width + 2 * marginX, height + 2 * marginY);
-  yGL::glMatrixMode(GL_PROJECTION);
-  yGL::glLoadIdentity();
-  yGL::glOrtho(-marginX, width + marginX, height + marginY, -marginY, 1.0, -1.0);
-  yGL::glMatrixMode(GL_MODELVIEW);
-}
-
 }  // namespace
 
 // ---- screen region ----
@@ -355,14 +344,14 @@ void yRegion16GLSc::StretchRegion(int x, int y, int w, int h, yRegion* source, i
   Prepare(false, false);
   GLSetReadBuffer(src->buffer);
   const bool widened = marginX || marginY;
-  if (widened) Projection(width, height, marginX, marginY);
+  if (widened) GLSetProjection(marginX, marginY);
   yGL::glPixelZoom(float(zx), float(zy));
   yGL::glRasterPos2f(float(rx), float(ry));
   yGL::glFlush();
   yGL::glCopyPixels(GLint(ssx + i0), GLint(src->height - (ssy + j1)), GLsizei(i1 - i0),
                     GLsizei(j1 - j0), GL_COLOR);
   yGL::glPixelZoom(1.0f, 1.0f);
-  if (widened) Projection(width, height, 0, 0);
+  if (widened) GLSetProjection(0, 0);
 }
 
 // ---- bitmap region ----
