@@ -18,32 +18,13 @@
 #include "engine3d/yObjZPolyhedra.h"
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
-#include "tests/engine3d/yObjTestSupport.h"
+#include "tests/engine3d/ySceneTestSupport.h"
 
 namespace {
 
-void Floats(yOutput* out, std::initializer_list<float> values)
-{
-    for (float v : values)
-        out->WriteFloat(v);
-}
-
-void Words(yOutput* out, std::initializer_list<int> values)
-{
-    for (int v : values)
-        out->WriteWordLE(uint16_t(v));
-}
-
 yTestRecord Texture(const char* name, bool noCollision)
 {
-    return {"texture", name, [=](yOutput* out) {
-                out->WriteBool(false);  // no bitmap
-                out->WriteLongLE(0x07E0);
-                out->WriteBool(false);  // lit
-                out->WriteBool(false);  // not blended
-                out->WriteBool(noCollision);
-                Floats(out, {0.9f, 0.02f});
-            }};
+    return FlatTexture(name, 0x07E0, noCollision);
 }
 
 yTestRecord ZLine(const char* name)
@@ -173,24 +154,8 @@ yTestRecord Polyhedra(const char* name, PolyhedraFields f = {})
             }};
 }
 
-class ObjectFiles : public testing::Test {
+class ObjectFiles : public yRecordFiles {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/varnelo-objfiles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        InstallEngineTypes();
-        ASSERT_TRUE(CreateResManager(&manager, nullptr, nullptr));
-    }
-    void TearDown() override
-    {
-        manager->Done();
-        delete manager;
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
-    }
-
     std::vector<yTestRecord> Scene()
     {
         return {Texture("bark", false),
@@ -206,26 +171,6 @@ protected:
                 ZPolyhedra("tree"),
                 Polyhedra("box")};
     }
-
-    // Loads bytes (the first `size` of them) as a file; false with the text.
-    bool Load(const std::vector<uint8_t>& bytes, yResFile** file, size_t size = size_t(-1))
-    {
-        std::string path = folder + "/scene.yrb";
-        WriteBytesFile(path, bytes, size == size_t(-1) ? bytes.size() : size);
-        ClearError();
-        return manager->LoadResFile(path.c_str(), file);
-    }
-
-    template <class T> T* Find(const char* name)
-    {
-        yRes* res = manager->FindResAny(name);
-        if (res)
-            res->refcount--;
-        return dynamic_cast<T*>(res);
-    }
-
-    std::string folder;
-    yResManager* manager = nullptr;
 };
 
 TEST_F(ObjectFiles, EveryTypeReadsAndWritesBackByteForByte)
@@ -297,13 +242,7 @@ TEST_F(ObjectFiles, EveryTypeReadsAndWritesBackByteForByte)
 
 TEST_F(ObjectFiles, CutAnywhereFailsWithATextAndLeavesNothing)
 {
-    std::vector<uint8_t> bytes = ResFileBytes(Scene());
-    for (size_t size = 0; size < bytes.size(); size++) {
-        ASSERT_FALSE(Load(bytes, nullptr, size)) << size;
-        ASSERT_NE(GetError(), nullptr) << size;
-        ASSERT_TRUE(manager->resources.IsEmpty()) << size;
-        ASSERT_TRUE(manager->files.IsEmpty()) << size;
-    }
+    ExpectCutsRefused(Scene());
 }
 
 TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)

@@ -1,4 +1,4 @@
-// Helpers of the sky and segment tests: textures made in code, a resource
+// Helpers of the scene tests: textures made in code, a resource
 // manager over a temporary folder for records, and a camera over a real
 // 16-bit canvas for pictures.
 #pragma once
