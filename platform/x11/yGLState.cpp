@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-#include "platform/x11/yGLTexture.h"
-
 yGLStateCache glState;
 
 void SetupGLState(int width, int height, bool doubleBuffer)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/x11/yGLLib.h"
+#include "platform/x11/yGLTexture.h"
 
 struct yGLStateCache {
   int screenWidth = 0;
@@ -41,8 +42,3 @@ void GLSetTexturing(bool on);
 void GLBindTexture(GLuint name);
 // A deleted texture must not stay in the cache as bound.
 void GLForgetTexture(GLuint name);
-
-// RGB565 channels widened to bytes (rounded).
-inline uint8_t GLRed8(uint32_t p) { return uint8_t((((p >> 11) & 31) * 255 + 15) / 31); }
-inline uint8_t GLGreen8(uint32_t p) { return uint8_t((((p >> 5) & 63) * 255 + 31) / 63); }
-inline uint8_t GLBlue8(uint32_t p) { return uint8_t(((p & 31) * 255 + 15) / 31); }

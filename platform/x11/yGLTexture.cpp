@@ -56,9 +56,9 @@ void GLBuildTexels(const uint16_t* pixels, int width, int height, uint32_t flags
   const int bytes = keyed ? 4 : 3;
   key &= 0xFFFF;
   auto put = [&](uint8_t* t, uint16_t p) {
-    t[0] = uint8_t(((p >> 11) * 255 + 15) / 31);
-    t[1] = uint8_t((((p >> 5) & 63) * 255 + 31) / 63);
-    t[2] = uint8_t(((p & 31) * 255 + 15) / 31);
+    t[0] = GLRed8(p);
+    t[1] = GLGreen8(p);
+    t[2] = GLBlue8(p);
     if (keyed) t[3] = p == key ? 0 : 255;
   };
   if (width < 1 || height < 1) {  // nothing to show
