@@ -69,12 +69,15 @@ void GLBuildTexels(const uint16_t* pixels, int width, int height, uint32_t flags
   const bool exact = tw == width && th == height;
   const bool corner = (flags & kGLTexKeepSize) && width <= tw && height <= th;
   if (exact || corner) {
-    memset(texels, 0, size_t(tw) * size_t(th) * size_t(bytes));
+    // Only what the picture leaves uncovered is cleared.
+    const size_t rowBytes = size_t(tw) * size_t(bytes);
     for (int y = 0; y < height; ++y) {
       const uint16_t* row = pixels + size_t(y) * size_t(width);
-      uint8_t* t = texels + size_t(y) * size_t(tw) * size_t(bytes);
+      uint8_t* t = texels + size_t(y) * rowBytes;
       for (int x = 0; x < width; ++x, t += bytes) put(t, row[x]);
+      memset(t, 0, size_t(tw - width) * size_t(bytes));
     }
+    memset(texels + size_t(height) * rowBytes, 0, size_t(th - height) * rowBytes);
     *scaleX = float(width) / float(tw);
     *scaleY = float(height) / float(th);
     return;

@@ -126,6 +126,11 @@ TEST(GLBuildTexels, KeepSizeGoesIntoTheCornerWithTheRestZero)
   EXPECT_EQ(0, Narrow(at(100, 0)));
   EXPECT_EQ(0, Narrow(at(0, 50)));
   EXPECT_EQ(0, Narrow(at(127, 63)));
+  int uncleared = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      if ((x >= 100 || y >= 50) && (at(x, y)[0] | at(x, y)[1] | at(x, y)[2])) ++uncleared;
+  EXPECT_EQ(0, uncleared);
 }
 
 TEST(GLBuildTexels, NearFitsAreResampledByNearestSample)
