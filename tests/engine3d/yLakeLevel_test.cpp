@@ -1,7 +1,7 @@
 // Golden frames of the lake level that the data builder makes: its roads,
 // walls and lake under the day sky, and the lake seen from above and from
-// below the water by day and, from the night level, under the stars. The sky is drawn first, then the
-// grid, as the player's view does.
+// below the water by day and, from the night level, under the stars. The sky
+// is drawn first, then the grid, as the player's view does.
 #include <gtest/gtest.h>
 
 #include <string>
