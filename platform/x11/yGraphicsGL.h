@@ -79,8 +79,6 @@ class yGraphics16GL : public yGraphics16 {
   void FreeAllTextures();
 
   uint32_t GetTextureFlags() const { return textureFlags; }
-  const char* GetTitle() const { return title; }
-  const char* GetLibraryName() const { return libraryName; }
 
  private:
   // The platform's part of GraphicsOn: library, window, context and poll
@@ -186,8 +184,6 @@ class yRegion16GLBm : public yRegion16 {
   void TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, bool hasKey,
                          uint32_t key, float brightness, float ps, float qs, float pt, float qt,
                          float pw, float qw, int step) override;
-
-  yBitmap16GL* GetBitmapSurface() const { return bitmap; }
 
  private:
   yBitmap16GL* bitmap = nullptr;
