@@ -15,11 +15,6 @@ namespace {
 float gScreenX[kCameraMaxPoints];
 float gScreenY[kCameraMaxPoints];
 
-yVector3 Normalised(const yVector3& v)
-{
-    return v / Length(v);
-}
-
 // Axis distance c of a point and, where defined, its spot distance q.
 struct SpotSample {
     float c;

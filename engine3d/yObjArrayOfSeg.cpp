@@ -34,11 +34,6 @@ int FloorClamp(float v, int lo, int hi)
     return int(std::floor(v));
 }
 
-yVector3 Normalised(const yVector3& v)
-{
-    return v / Length(v);
-}
-
 // Scene point or direction into the frame of a segment turned q in cell
 // (i, j) of edge s, and a local vector back into the grid.
 yVector3 ToLocalPoint(const yVector3& p, int i, int j, int q, float s)

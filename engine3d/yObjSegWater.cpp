@@ -213,7 +213,6 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
         GroundTextureAxes(mat.mapping, mat.gradient, e1, e2, origin, &u, &v, &at);
         camera->DrawPolygon(points, count, mat.material, &normal, &u, &v, &at);
     };
-    auto unit = [](const yVector3& v) { return v / Length(v); };
 
     // Triangle A = {P00, P01, P11}, B = {P11, P00, P10}, with the normals and
     // texture edges of the plain textured ground.
@@ -230,11 +229,11 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
         }
         if (facesA) {
             const yVector3 a[3] = {p00, p01, p11};
-            draw(a, 3, kUnder, unit(nA), e1A, e2A, p00);
+            draw(a, 3, kUnder, Normalised(nA), e1A, e2A, p00);
         }
         if (facesB) {
             const yVector3 b[3] = {p00, p10, p11};
-            draw(b, 3, kUnder, unit(nB), e1B, e2B, p00);
+            draw(b, 3, kUnder, Normalised(nB), e1B, e2B, p00);
         }
         draw(quad, 4, kBottom, down, e1W, e2W, w00);
         return 1;
@@ -251,7 +250,7 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
         if (piece.n > 2)
             draw(piece.p, piece.n, above ? kTop : kBottom, above ? up : down, e1W, e2W, w00);
     }
-    const yVector3 normals[2] = {unit(nA), unit(nB)};
+    const yVector3 normals[2] = {Normalised(nA), Normalised(nB)};
     const yVector3 e1s[2] = {e1A, e1B}, e2s[2] = {e2A, e2B};
     for (int entry : {kDry, kShore, kUnder}) {
         const ySegWaterPiece* pieces = entry == kDry ? dry : entry == kShore ? shore : under;

@@ -27,11 +27,6 @@ void WriteVector3(yOutput* out, const yVector3& v)
     out->WriteFloat(v.z);
 }
 
-yVector3 Normalised(const yVector3& v)
-{
-    return v / Length(v);
-}
-
 }  // namespace
 
 yRes* yObjTransform::NewInstance()

@@ -56,3 +56,4 @@ inline yVector3 Cross(const yVector3& a, const yVector3& b)
 }
 inline float LengthSquared(const yVector3& a) { return Dot(a, a); }
 inline float Length(const yVector3& a) { return std::sqrt(LengthSquared(a)); }
+inline yVector3 Normalised(const yVector3& a) { return a / Length(a); }

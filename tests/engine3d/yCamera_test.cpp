@@ -44,11 +44,6 @@ public:
     int result = 1;
 };
 
-yVector3 Normalised(const yVector3& v)
-{
-    return v / Length(v);
-}
-
 struct ScreenPoint {
     float x, y;
 };

@@ -20,11 +20,6 @@
 
 namespace {
 
-yVector3 Normalised(const yVector3& v)
-{
-    return v / Length(v);
-}
-
 void ExpectNear(const yVector3& a, const yVector3& b, float tolerance, const char* what)
 {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
