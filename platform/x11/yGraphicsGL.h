@@ -157,7 +157,14 @@ class yRegion16GLSc : public yRegion {
   // The bitmap as a texture of this driver with these flags, bound; null
   // when it cannot be had (the caller draws in software).
   yGLTexture* Texture(yBitmap* bitmap, uint32_t flags, uint32_t key);
-  void PutBitmapQuad(int x, int y, yBitmap* bitmap, bool keyed, uint32_t key);
+  // The draw state and the unscaled (keep-size) texture of a bitmap drawn
+  // as a picture; keyed, it blends and the key's texels are clear. Null as
+  // Texture.
+  yGLTexture* BitmapTexture(yBitmap* bitmap, bool keyed, uint32_t key);
+  // The bitmap stretched over (x, y, w, h), its clipped part as one
+  // textured quad; false when it has no texture (the caller draws in
+  // software).
+  bool BitmapQuad(int x, int y, int w, int h, yBitmap* bitmap, bool keyed, uint32_t key);
 
   GLenum buffer;
 };

@@ -203,52 +203,44 @@ void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count,
   yGL::glEnd();
 }
 
-void yRegion16GLSc::PutBitmapQuad(int x, int y, yBitmap* bitmap, bool keyed, uint32_t key)
+yGLTexture* yRegion16GLSc::BitmapTexture(yBitmap* bitmap, bool keyed, uint32_t key)
 {
-  const int bw = bitmap->GetWidth(), bh = bitmap->GetHeight();
-  int x0, x1, y0, y1;
-  if (!ClipRect(x, y, bw, bh, &x0, &x1, &y0, &y1)) return;
   Prepare(true, keyed);
   GLSetColor(0xFFFF, 255);
-  yGLTexture* t = Texture(bitmap, keyed ? kGLTexKeepSize | kGLTexKeyed : kGLTexKeepSize,
-                          keyed ? key : 0);
-  if (!t) {
-    if (keyed) yRegion::PutBitmapKeyed(x, y, bitmap, key);
-    else yRegion::PutBitmap(x, y, bitmap);
-    return;
-  }
-  const float sx = t->scaleX / float(bw), sy = t->scaleY / float(bh);
-  TexturedQuad(float(x0 + originX), float(y0 + originY), float(x1 + originX),
-               float(y1 + originY), float(x0 - x) * sx, float(y0 - y) * sy, float(x1 - x) * sx,
-               float(y1 - y) * sy);
+  return Texture(bitmap, keyed ? kGLTexKeepSize | kGLTexKeyed : kGLTexKeepSize, keyed ? key : 0);
 }
 
-void yRegion16GLSc::PutBitmap(int x, int y, yBitmap* bitmap)
+bool yRegion16GLSc::BitmapQuad(int x, int y, int w, int h, yBitmap* bitmap, bool keyed,
+                               uint32_t key)
 {
-  PutBitmapQuad(x, y, bitmap, false, 0);
-}
-
-void yRegion16GLSc::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
-{
-  PutBitmapQuad(x, y, bitmap, true, key);
-}
-
-void yRegion16GLSc::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
-{
-  if (bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1) return;
   int x0, x1, y0, y1;
-  if (!ClipRect(x, y, w, h, &x0, &x1, &y0, &y1)) return;
-  Prepare(true, false);
-  GLSetColor(0xFFFF, 255);
-  yGLTexture* t = Texture(bitmap, kGLTexKeepSize, 0);
-  if (!t) {
-    yRegion::PutBitmapScaled(x, y, w, h, bitmap);
-    return;
-  }
+  if (bitmap->GetWidth() < 1 || bitmap->GetHeight() < 1 ||
+      !ClipRect(x, y, w, h, &x0, &x1, &y0, &y1))
+    return true;
+  yGLTexture* t = BitmapTexture(bitmap, keyed, key);
+  if (!t) return false;
   const float sx = t->scaleX / float(w), sy = t->scaleY / float(h);
   TexturedQuad(float(x0 + originX), float(y0 + originY), float(x1 + originX),
                float(y1 + originY), float(x0 - x) * sx, float(y0 - y) * sy, float(x1 - x) * sx,
                float(y1 - y) * sy);
+  return true;
+}
+
+void yRegion16GLSc::PutBitmap(int x, int y, yBitmap* bitmap)
+{
+  if (!BitmapQuad(x, y, bitmap->GetWidth(), bitmap->GetHeight(), bitmap, false, 0))
+    yRegion::PutBitmap(x, y, bitmap);
+}
+
+void yRegion16GLSc::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
+{
+  if (!BitmapQuad(x, y, bitmap->GetWidth(), bitmap->GetHeight(), bitmap, true, key))
+    yRegion::PutBitmapKeyed(x, y, bitmap, key);
+}
+
+void yRegion16GLSc::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
+{
+  if (!BitmapQuad(x, y, w, h, bitmap, false, 0)) yRegion::PutBitmapScaled(x, y, w, h, bitmap);
 }
 
 void yRegion16GLSc::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)
@@ -257,9 +249,7 @@ void yRegion16GLSc::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRo
   if (sourceRow < 0 || sourceRow >= bh || bitmap->GetWidth() < 1) return;
   int x0, x1, y0, y1;
   if (!ClipRect(x, y, w, 1, &x0, &x1, &y0, &y1)) return;
-  Prepare(true, false);
-  GLSetColor(0xFFFF, 255);
-  yGLTexture* t = Texture(bitmap, kGLTexKeepSize, 0);
+  yGLTexture* t = BitmapTexture(bitmap, false, 0);
   if (!t) {
     yRegion::ScaledRow(x, y, w, bitmap, sourceRow);
     return;
