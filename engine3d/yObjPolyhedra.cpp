@@ -47,11 +47,7 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
     pointCount = polyCount = 0;
     if (!yRes::Read(file, in))
         return false;
-    auto readPoint = [in](yVector3* p) {
-        p->x = in->ReadFloat();
-        p->y = in->ReadFloat();
-        p->z = in->ReadFloat();
-    };
+    auto readPoint = [in](yVector3* p) { *p = ReadVector3(in); };
     auto readPoly = [file, in](yObjPolyhedraPoly* poly) {
         poly->normalVertex = int16_t(in->ReadWordLE());
         if (!in->ok)
@@ -90,11 +86,8 @@ bool yObjPolyhedra::Write(yOutput* out)
     yRes::Write(out);
     WriteFarFields(out, detailFactor, textureFactor, replacement);
     out->WriteWordLE(uint16_t(pointCount));
-    for (int i = 0; i < pointCount; i++) {
-        out->WriteFloat(points[i].x);
-        out->WriteFloat(points[i].y);
-        out->WriteFloat(points[i].z);
-    }
+    for (int i = 0; i < pointCount; i++)
+        WriteVector3(out, points[i]);
     out->WriteWordLE(uint16_t(polyCount));
     for (int i = 0; i < polyCount; i++) {
         const yObjPolyhedraPoly& poly = polys[i];

@@ -159,11 +159,8 @@ bool ReadSegObjects(yResFile* file, yInput* in, yRes* self, bool withOffsets, in
     for (int i = 0; i < n; i++) {
         if (!ReadResRef(file, in, "obj", &(*objects)[i]) || RefusesSelf(self, (*objects)[i], in))
             return false;
-        if (withOffsets) {
-            (*offsets)[i].x = in->ReadFloat();
-            (*offsets)[i].y = in->ReadFloat();
-            (*offsets)[i].z = in->ReadFloat();
-        }
+        if (withOffsets)
+            (*offsets)[i] = ReadVector3(in);
     }
     return in->ok != 0;
 }
@@ -174,9 +171,7 @@ void WriteSegObjects(yOutput* out, int count, yObject** objects, const yVector3*
     for (int i = 0; i < count; i++) {
         WriteResRef(out, objects[i]);
         if (offsets) {
-            out->WriteFloat(offsets[i].x);
-            out->WriteFloat(offsets[i].y);
-            out->WriteFloat(offsets[i].z);
+            WriteVector3(out, offsets[i]);
         }
     }
 }

@@ -87,9 +87,7 @@ bool yObjSet::Read(yResFile* file, yInput* in)
             Unlink();
             return false;
         }
-        offsets[i].x = in->ReadFloat();
-        offsets[i].y = in->ReadFloat();
-        offsets[i].z = in->ReadFloat();
+        offsets[i] = ReadVector3(in);
         if (!in->ok) {
             Unlink();
             return false;
@@ -118,9 +116,7 @@ bool yObjSet::Write(yOutput* out)
     out->WriteWordLE(uint16_t(count));
     for (int i = 0; i < count; i++) {
         WriteResRef(out, children[i]);
-        out->WriteFloat(offsets[i].x);
-        out->WriteFloat(offsets[i].y);
-        out->WriteFloat(offsets[i].z);
+        WriteVector3(out, offsets[i]);
     }
     return out->ok != 0;
 }

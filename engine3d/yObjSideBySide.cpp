@@ -8,20 +8,6 @@
 
 namespace {
 
-void ReadVector3(yInput* in, yVector3* v)
-{
-    v->x = in->ReadFloat();
-    v->y = in->ReadFloat();
-    v->z = in->ReadFloat();
-}
-
-void WriteVector3(yOutput* out, const yVector3& v)
-{
-    out->WriteFloat(v.x);
-    out->WriteFloat(v.y);
-    out->WriteFloat(v.z);
-}
-
 bool IsZero(const yVector3& v)
 {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
@@ -45,15 +31,15 @@ bool yObjSideBySide::Read(yResFile* file, yInput* in)
     child2 = nullptr;
     if (!yRes::Read(file, in))
         return false;
-    ReadVector3(in, &planePoint);
-    ReadVector3(in, &planeNormal);
+    planePoint = ReadVector3(in);
+    planeNormal = ReadVector3(in);
     bool ok = in->ok && ReadResRef(file, in, "obj", &child1);
     if (ok) {
-        ReadVector3(in, &offset1);
+        offset1 = ReadVector3(in);
         ok = in->ok && ReadResRef(file, in, "obj", &child2);
     }
     if (ok) {
-        ReadVector3(in, &offset2);
+        offset2 = ReadVector3(in);
         ok = in->ok != 0;
     }
     if (!ok) {

@@ -9,26 +9,6 @@
 
 #pragma GCC diagnostic error "-Wdouble-promotion"
 
-namespace {
-
-yVector3 ReadVector3(yInput* in)
-{
-    yVector3 v;
-    v.x = in->ReadFloat();
-    v.y = in->ReadFloat();
-    v.z = in->ReadFloat();
-    return v;
-}
-
-void WriteVector3(yOutput* out, const yVector3& v)
-{
-    out->WriteFloat(v.x);
-    out->WriteFloat(v.y);
-    out->WriteFloat(v.z);
-}
-
-}  // namespace
-
 yRes* yObjTransform::NewInstance()
 {
     return new (std::nothrow) yObjTransform;

@@ -33,6 +33,22 @@ void WriteResRef(yOutput* out, const yRes* res)
     out->WriteCodedString(res && res->name ? res->name : "");
 }
 
+yVector3 ReadVector3(yInput* in)
+{
+    yVector3 v;
+    v.x = in->ReadFloat();
+    v.y = in->ReadFloat();
+    v.z = in->ReadFloat();
+    return v;
+}
+
+void WriteVector3(yOutput* out, const yVector3& v)
+{
+    out->WriteFloat(v.x);
+    out->WriteFloat(v.y);
+    out->WriteFloat(v.z);
+}
+
 bool ReadCount16(yInput* in, int minimum, int maximum, uint32_t minBytesEach, int* count)
 {
     int value = int16_t(in->ReadWordLE());

@@ -81,6 +81,10 @@ template <class T> void DropResRef(T** field)
 // Writes a reference as its target's name (an empty name for none).
 void WriteResRef(yOutput* out, const yRes* res);
 
+// Three floats x, y, z.
+yVector3 ReadVector3(yInput* in);
+void WriteVector3(yOutput* out, const yVector3& v);
+
 // Reads a signed 16-bit count and checks it before it sizes anything: within
 // minimum..maximum, and no more records of minBytesEach bytes than the stream
 // still holds. "invalid count %d in %s\n" otherwise.
