@@ -28,6 +28,14 @@ void Quad(float x0, float y0, float x1, float y1)
   yGL::glEnd();
 }
 
+// The polygon's points moved by (ox, oy).
+void Polygon(const float* xs, const float* ys, int count, float ox, float oy)
+{
+  yGL::glBegin(GL_POLYGON);
+  for (int i = 0; i < count; ++i) yGL::glVertex2f(xs[i] + ox, ys[i] + oy);
+  yGL::glEnd();
+}
+
 // A quad with texture coordinates u0..u1 across and v0..v1 down.
 void TexturedQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1)
 {
@@ -155,10 +163,7 @@ void yRegion16GLSc::FillPolygonF(const float* xs, const float* ys, int count, ui
   if (count < 3) return;
   Prepare(false, false);
   GLSetColor(pixel, 255);
-  const float ox = float(originX), oy = float(originY);
-  yGL::glBegin(GL_POLYGON);
-  for (int i = 0; i < count; ++i) yGL::glVertex2f(xs[i] + ox, ys[i] + oy);
-  yGL::glEnd();
+  Polygon(xs, ys, count, float(originX), float(originY));
 }
 
 void yRegion16GLSc::BlendPolygonF(const float* xs, const float* ys, int count, uint32_t pixel,
@@ -167,10 +172,7 @@ void yRegion16GLSc::BlendPolygonF(const float* xs, const float* ys, int count, u
   if (count < 3) return;
   Prepare(false, true);
   GLSetColor(pixel, PercentAlpha(percent));
-  const float ox = float(originX), oy = float(originY);
-  yGL::glBegin(GL_POLYGON);
-  for (int i = 0; i < count; ++i) yGL::glVertex2f(xs[i] + ox, ys[i] + oy);
-  yGL::glEnd();
+  Polygon(xs, ys, count, float(originX), float(originY));
 }
 
 void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count,
