@@ -680,9 +680,12 @@ TEST_F(GLDriver, GraphicsOnFailures)
   EXPECT_EQ(nullptr, yGL::glBegin);  // a failed load leaves no half table
   EXPECT_FALSE(yX11::IsWindowOpen());
 
-  // And then it starts.
+  // And then it starts, with "libGL.so" where the development link is
+  // installed and the run-time name where it is not.
+  void* link = dlopen("libGL.so", RTLD_LAZY | RTLD_LOCAL);
+  if (link) dlclose(link);
   ASSERT_TRUE(gfx.GraphicsOn(&screen, 700, 300, true, -1, -1, -1, -1)) << GetError();
-  EXPECT_STREQ("libGL.so", yGL::GetGLLibraryName());
+  EXPECT_STREQ(link ? "libGL.so" : "libGL.so.1", yGL::GetGLLibraryName());
   EXPECT_EQ(800, gfx.GetWidth());
   EXPECT_EQ(600, gfx.GetHeight());
   EXPECT_EQ(800, yX11::GetWindowWidth());
