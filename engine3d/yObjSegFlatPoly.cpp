@@ -288,7 +288,7 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
         float ground = BilinearHeight(o.x / cellSize, o.y / cellSize, h00, h01, h10, h11);
         positions[i] = TransformPoint(placed, {o.x, o.y, ground * cellSize / c + o.z});
     }
-    return DrawSegObjects(camera, placed, objects, positions, objectCount);
+    return DrawFarthestFirst(camera, placed, objects, positions, objectCount);
 }
 
 int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

@@ -299,7 +299,7 @@ int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float 
 
     yTransObj placed = unit;
     ScaleTransObj(&placed, 1.0f / cellSize);
-    return DrawSegObjects(camera, placed, objects, cam, objectCount);
+    return DrawFarthestFirst(camera, placed, objects, cam, objectCount);
 }
 
 int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

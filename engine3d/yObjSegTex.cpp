@@ -220,7 +220,7 @@ int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, f
         yVector3 local = {o.x, o.y, SurfaceHeight(o.x, o.y, c, h00, h01, h10, h11) + o.z};
         positions[i] = TransformPoint(scaled, local);
     }
-    return DrawSegObjects(camera, scaled, objects, positions, objectCount);
+    return DrawFarthestFirst(camera, scaled, objects, positions, objectCount);
 }
 
 int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

@@ -231,30 +231,3 @@ int SphereSegObject(yMemoryStack* scratch, yObject* object, const yVector3& loca
     }
     return 1;
 }
-
-int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
-                   const yVector3* positions, int count)
-{
-    if (count < 1)
-        return 1;
-    yStackFrame distanceFrame(camera->memoryStack, uint64_t(count) * 4);
-    if (!distanceFrame)
-        return 0;
-    float* distances = distanceFrame.As<float>();
-    for (int i = 0; i < count; i++)
-        distances[i] = LengthSquared(positions[i]);
-    for (;;) {
-        int farthest = -1;
-        for (int i = 0; i < count; i++) {
-            if (distances[i] >= 0.0f && (farthest < 0 || distances[i] > distances[farthest]))
-                farthest = i;
-        }
-        if (farthest < 0)
-            return 1;
-        yTransObj at = placed;
-        at.t = positions[farthest];
-        if (!objects[farthest]->Visualize(camera, &at))
-            return 0;
-        distances[farthest] = -1.0f;
-    }
-}

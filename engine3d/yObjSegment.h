@@ -118,9 +118,3 @@ void WriteSegOptional(yOutput* out, yObjSegment* segment);
 int SphereSegObject(yMemoryStack* scratch, yObject* object, const yVector3& local, float f,
                     float* radius, float* radiusSquared, bool* hit, yVector3* toSurface);
 
-// Draws the objects farthest first (the lower index among equals), each
-// with `placed` moved to its camera-space position; the squared distances
-// take a frame of count x 4 bytes. 0 when that frame does not fit or an
-// object fails.
-int DrawSegObjects(yCamera* camera, const yTransObj& placed, yObject** objects,
-                   const yVector3* positions, int count);

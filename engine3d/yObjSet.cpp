@@ -144,31 +144,10 @@ int yObjSet::Visualize(yCamera* camera, yTransObj* toCamera)
     yStackFrame positionFrame(camera->memoryStack, uint64_t(count) * 12);
     if (!positionFrame)
         return 0;
-    yStackFrame distanceFrame(camera->memoryStack, uint64_t(count) * 4);
-    if (!distanceFrame)
-        return 0;
     yVector3* positions = positionFrame.As<yVector3>();
-    float* distances = distanceFrame.As<float>();
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < count; i++)
         positions[i] = toCamera->m * offsets[i] + toCamera->t;
-        distances[i] = LengthSquared(positions[i]);
-    }
-    // Farthest remaining child next; the lower index first among equals.
-    for (;;) {
-        int farthest = -1;
-        for (int i = 0; i < count; i++) {
-            if (distances[i] >= 0.0f && (farthest < 0 || distances[i] > distances[farthest]))
-                farthest = i;
-        }
-        if (farthest < 0)
-            break;
-        yTransObj c = *toCamera;
-        c.t = positions[farthest];
-        if (!children[farthest]->Visualize(camera, &c))
-            return 0;
-        distances[farthest] = -1.0f;
-    }
-    return 1;
+    return DrawFarthestFirst(camera, *toCamera, children, positions, count);
 }
 
 int yObjSet::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

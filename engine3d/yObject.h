@@ -81,6 +81,13 @@ template <class T> void DropResRef(T** field)
 // Writes a reference as its target's name (an empty name for none).
 void WriteResRef(yOutput* out, const yRes* res);
 
+// Draws the objects farthest first (the lower index among equals), each
+// with `placed` moved to its camera-space position; the squared distances
+// take a frame of count x 4 bytes. 0 when that frame does not fit or an
+// object fails.
+int DrawFarthestFirst(yCamera* camera, const yTransObj& placed, yObject** objects,
+                      const yVector3* positions, int count);
+
 // Three floats x, y, z.
 yVector3 ReadVector3(yInput* in);
 void WriteVector3(yOutput* out, const yVector3& v);
