@@ -100,7 +100,9 @@ void yGraphics16GL::Present()
 {
   if (!context) return;
   yGL::glFinish();
-  yGL::glXSwapBuffers(yX11::GetDisplay(), yX11::GetWindowHandle());
+  // Single-buffered drawing is already on the front buffer: a swap would
+  // show the back buffer, which nothing drew.
+  if (back) yGL::glXSwapBuffers(yX11::GetDisplay(), yX11::GetWindowHandle());
 }
 
 bool yGraphics16GL::RepaintNeeded() { return yX11::RepaintNeeded(); }

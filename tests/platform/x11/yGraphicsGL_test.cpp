@@ -424,6 +424,25 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
   EXPECT_EQ(nullptr, GLErrorText());
 }
 
+// The game presents every frame; without a back buffer the picture is
+// already on the screen and must stay there.
+TEST_F(GLDriver, PresentWithoutABackBufferKeepsThePicture)
+{
+  yRegion* screen = On(false);
+  ASSERT_TRUE(screen);
+  screen->Clear(0xF800);
+  screen->FillRect(10, 20, 30, 40, 0x07E0);
+  gfx.Present();
+  const std::vector<uint16_t> got = Shown();
+  int changed = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const bool rect = x >= 10 && x < 40 && y >= 20 && y < 60;
+      if (got[size_t(y) * kW + x] != (rect ? 0x07E0 : 0xF800)) ++changed;
+    }
+  EXPECT_EQ(0, changed);
+}
+
 TEST_F(GLDriver, LinesAndPolygonsAgreeWithinTheTolerance)
 {
   const std::vector<uint16_t> want = SoftwarePicture(ToleranceScene);
