@@ -34,7 +34,8 @@ void GLSetProjection(int marginX, int marginY);
 
 void GLSetDrawBuffer(GLenum buffer);
 void GLSetReadBuffer(GLenum buffer);
-// Called whenever the box differs from the cached one.
+// Any box that differs from the cached one is set, a narrower one too, so
+// that a region's clip holds after a wider draw.
 void GLSetScissor(int x, int y, int width, int height);
 void GLSetColor(uint32_t pixel, uint8_t alpha);
 void GLSetBlending(bool on);
