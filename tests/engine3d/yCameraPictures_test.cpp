@@ -8,6 +8,7 @@
 #include "engine3d/yObject.h"
 #include "lib/base/yMemoryStack.h"
 #include "lib/res/yResTypes.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
 
@@ -17,21 +18,11 @@ constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 const char* const kGolden = VARNELO_TEST_DATA_DIR "/golden";
 
-class yScene : public yObject {
+class yScene : public yDrawOnlyObject {
 public:
     int Visualize(yCamera* camera, yTransObj*) override
     {
         draw(camera);
-        return 1;
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
-    {
         return 1;
     }
     std::function<void(yCamera*)> draw;

@@ -12,12 +12,13 @@
 #include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"
 #include "lib/res/yResTypes.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/engine3d/yRecordingRegion.h"
 
 namespace {
 
 // A root object that runs a test's drawing code inside Render.
-class yTestObject : public yObject {
+class yTestObject : public yDrawOnlyObject {
 public:
     int Visualize(yCamera* camera, yTransObj* toCamera) override
     {
@@ -26,16 +27,6 @@ public:
         if (draw)
             draw(camera);
         return result;
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
-    {
-        return 1;
     }
 
     std::function<void(yCamera*)> draw;

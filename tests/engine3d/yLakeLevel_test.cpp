@@ -13,6 +13,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"
 #include "lib/res/yResManager.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
 
@@ -23,23 +24,12 @@ constexpr int kHeight = 150;
 const char* const kGolden = VARNELO_TEST_DATA_DIR "/golden";
 
 // The sky, then the grid, through the same view.
-class yView : public yObject {
+class yView : public yDrawOnlyObject {
 public:
     const char* GetTypeName() override { return "obj_view"; }
     int Visualize(yCamera* camera, yTransObj* toCamera) override
     {
         return sky->Visualize(camera, toCamera) && grid->Visualize(camera, toCamera);
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
-                        yVector3*) override
-    {
-        *hit = false;
-        return 1;
     }
     yObject* sky = nullptr;
     yObject* grid = nullptr;

@@ -13,29 +13,20 @@
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
 constexpr float kCell = 100.0f;
 
 // A car stand-in that logs its drawing into the segments' log.
-class yObjCar : public yObject {
+class yObjCar : public yDrawOnlyObject {
 public:
     yObjCar(std::vector<yGridCall>* log, int id) : log(log), id(id) {}
     const char* GetTypeName() override { return "obj_car"; }
     int Visualize(yCamera*, yTransObj* toCamera) override
     {
         log->push_back({yGridCall::kDraw, id, {}, 0, {}, {}, *toCamera});
-        return 1;
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
-    {
         return 1;
     }
     std::vector<yGridCall>* log;

@@ -10,6 +10,7 @@
 #include "engine3d/yObjSegPolyhedra.h"
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/engine3d/ySceneTestSupport.h"
+#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
@@ -71,21 +72,10 @@ std::vector<yTestRecord> Scene(WallFields f = {})
 class PolyhedraFiles : public yRecordFiles {};
 
 // Stands in for the placed post where only the wall is tested.
-class yObjNothing : public yObject {
+class yObjNothing : public yDrawOnlyObject {
 public:
     const char* GetTypeName() override { return "obj_nothing"; }
     int Visualize(yCamera*, yTransObj*) override { return 1; }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
-                        yVector3*) override
-    {
-        *hit = false;
-        return 1;
-    }
 };
 
 TEST_F(PolyhedraFiles, ReadAndWrittenBackByteForByte)

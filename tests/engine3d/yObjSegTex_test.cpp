@@ -13,6 +13,7 @@
 #include "tests/engine3d/yGridTestKit.h"
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
@@ -215,21 +216,11 @@ TEST_F(SegTexFile, ReadRefusesBrokenRecords)
 }
 
 // Draws one segment in a cell of edge c through a recording region.
-class yCellRoot : public yObject {
+class yCellRoot : public yDrawOnlyObject {
 public:
     int Visualize(yCamera* camera, yTransObj* toCamera) override
     {
         return segment->Visualize(camera, toCamera, c, h[0], h[1], h[2], h[3], 0.0f);
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
-    {
-        return 1;
     }
     yObjSegment* segment = nullptr;
     float c = 100.0f;

@@ -86,6 +86,22 @@ inline void WriteBytesFile(const std::string& path, const std::vector<uint8_t>& 
     fclose(f);
 }
 
+// A root for tests that only draw: rays and spheres meet nothing.
+class yDrawOnlyObject : public yObject {
+public:
+    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
+                     yVector3*) override
+    {
+        return 1;
+    }
+    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
+                        yVector3*) override
+    {
+        *hit = false;
+        return 1;
+    }
+};
+
 // Logs every call (with the transform or query it was given) under its
 // label, and answers queries with fixed results.
 class yProbeObject : public yObject {

@@ -11,12 +11,13 @@
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
+#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
 // A scene object type that follows the shared rules: a reference to another
 // object (optional) and a number.
-class yObjTestRef : public yObject {
+class yObjTestRef : public yDrawOnlyObject {
 public:
     static yRes* NewInstance() { return new yObjTestRef; }
     const char* GetTypeName() override { return "obj_testref"; }
@@ -59,16 +60,6 @@ public:
     }
 
     int Visualize(yCamera*, yTransObj*) override { return 1; }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
-    {
-        return 1;
-    }
 
     yObject* child = nullptr;
     float value = 0.0f;
