@@ -53,8 +53,10 @@ YGL_GL_TABLE(YGL_DECLARE_ROW)
 
 // A row of the entry table: where the resolved address goes, the entry
 // point's name, a built-in implementation (platforms without a library),
-// and the kind (0: GL; the platforms number their own kinds). The table
-// ends with a row whose name is null.
+// and the kind (kGLKindGL; the platforms number their own kinds above it).
+// The table ends with a row whose name is null.
+constexpr int kGLKindGL = 0;
+
 struct GLEntryPoint {
   void* address;  // points at the typed function pointer
   const char* name;

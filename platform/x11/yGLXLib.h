@@ -20,9 +20,8 @@ namespace yGL {
 YGL_GLX_TABLE(YGL_DECLARE_ROW)
 #undef YGL_DECLARE_ROW
 
-// Kinds of the Linux table's rows; rows of kind below kGLKindBuiltIn are
-// resolved with dlsym.
-constexpr int kGLKindGL = 0;
+// Kinds of the Linux table's rows beside kGLKindGL; rows of kind below
+// kGLKindBuiltIn are resolved with dlsym.
 constexpr int kGLKindGLX = 1;
 constexpr int kGLKindBuiltIn = 2;
 
