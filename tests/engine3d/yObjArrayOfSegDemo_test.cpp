@@ -2,78 +2,30 @@
 // crossing from above, the cutting seen from below the bridge (the bridge
 // drawn first, the road after it), and a forest whose trees stand on their
 // cells in painter's order.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "engine3d/yCamera.h"
-#include "engine3d/yEngineTypes.h"
 #include "engine3d/yObjArrayOfSeg.h"
-#include "lib/base/yError.h"
-#include "lib/base/yMemoryStack.h"
-#include "lib/res/yResManager.h"
-#include "tests/support/yGolden.h"
-#include "tests/support/yGraphics16Mem.h"
+#include "tests/engine3d/yBuiltLevelKit.h"
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 150;
-const char* const kGolden = VARNELO_TEST_DATA_DIR "/golden";
-
-class DemoLevel : public testing::Test {
+class DemoLevel : public yBuiltLevel {
 protected:
     void SetUp() override
     {
-#ifndef VARNELO_RES_DIR
-        GTEST_SKIP() << "no resource folder of the data builder";
-#else
-        ASSERT_TRUE(driver.Init());
-        ASSERT_TRUE(canvas.Init(&driver, kWidth, kHeight));
-        ASSERT_TRUE(stack.Create(1 << 18));
-        InstallEngineTypes();
-        ASSERT_TRUE(CreateResManager(&manager, &driver, nullptr));
-        yResFile* file = nullptr;
-        ASSERT_TRUE(manager->LoadResFile(VARNELO_RES_DIR "/demo16.yrc", &file)) << GetError();
-        grid = static_cast<yObjArrayOfSeg*>(manager->FindRes("oas", "obj_arrayofseg"));
+        yBuiltLevel::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(Open("demo16.yrc"));
+        grid = Find<yObjArrayOfSeg>("oas", "obj_arrayofseg");
         ASSERT_NE(grid, nullptr);
-        grid->refcount--;
-#endif
     }
-    void TearDown() override
-    {
-        if (manager) {
-            manager->Done();
-            delete manager;
-        }
-        stack.Done();
-    }
-    // As the player's view at a visibility of 400 m, with the level's sun.
+    // The grid alone over a sky-blue canvas.
     ::testing::AssertionResult Frame(const char* name, yVector3 eye, yVector3 target)
     {
         yCamera camera;
-        camera.memoryStack = &stack;
-        camera.target = canvas.region;
-        camera.root = grid;
-        camera.centreX = kWidth / 2;
-        camera.centreY = kHeight / 2;
-        camera.scaleX = camera.scaleY = kWidth / 2;
-        camera.detailDistance = 400.0f * 50.0f;
-        camera.textureDistance = 400.0f * 70.0f;
-        camera.visibleArea = 40.0f * 40.0f;
-        camera.light = {-0.2f, -0.5f, 1.0f};
-        camera.position = eye;
-        camera.viewDirection = target - eye;
-        canvas.region->Clear(0x7D1B);  // a sky blue
-        if (camera.Render() != 1)
-            return ::testing::AssertionFailure() << GetError();
-        return MatchesGolden(kGolden, name, canvas.Pixels(), kWidth, kHeight);
+        PlayerCamera(&camera, grid, eye, target);
+        return MatchesFrame(&camera, name, 0x7D1B);
     }
 
-    yGraphics16Mem driver;
-    yTestCanvas canvas;
-    yMemoryStack stack;
-    yResManager* manager = nullptr;
     yObjArrayOfSeg* grid = nullptr;
 };
 
