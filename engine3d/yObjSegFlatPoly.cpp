@@ -91,12 +91,7 @@ bool yObjSegFlatPoly::Read(yResFile* file, yInput* in)
     polys = nullptr;
     if (!yObjSegment::Read(file, in))
         return false;
-    cellSize = in->ReadFloat();
-    bool ok = in->ok != 0;
-    if (ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
-        SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
-        ok = false;
-    }
+    bool ok = ReadSegCellSize(in, &cellSize);
     ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
     if (ok) {
         detailFactor = in->ReadFloat();

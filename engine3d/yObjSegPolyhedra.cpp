@@ -87,12 +87,7 @@ bool yObjSegPolyhedra::Read(yResFile* file, yInput* in)
     faces = nullptr;
     if (!yObjSegment::Read(file, in))
         return false;
-    cellSize = in->ReadFloat();
-    bool ok = in->ok != 0;
-    if (ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
-        SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
-        ok = false;
-    }
+    bool ok = ReadSegCellSize(in, &cellSize);
     ok = ok && ReadSegObjects(file, in, this, false, &objectCount, &objects, nullptr);
     if (ok) {
         detailFactor = in->ReadFloat();

@@ -63,12 +63,7 @@ bool yObjSegTex::Read(yResFile* file, yInput* in)
     material = nullptr;
     if (!yObjSegment::Read(file, in))
         return false;
-    cellSize = in->ReadFloat();
-    bool ok = in->ok != 0;
-    if (ok && !(cellSize > 0.0f && std::isfinite(cellSize))) {
-        SetErrorF("invalid cell size %g in %s\n", double(cellSize), in->GetName());
-        ok = false;
-    }
+    bool ok = ReadSegCellSize(in, &cellSize);
     ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
     if (ok) {
         detailFactor = in->ReadFloat();

@@ -142,6 +142,18 @@ bool SphereGroundTriangle(const yVector3& centre, const yVector3& n, float h00,
     return true;
 }
 
+bool ReadSegCellSize(yInput* in, float* cellSize)
+{
+    *cellSize = in->ReadFloat();
+    if (!in->ok)
+        return false;
+    if (!(*cellSize > 0.0f && std::isfinite(*cellSize))) {
+        SetErrorF("invalid cell size %g in %s\n", double(*cellSize), in->GetName());
+        return false;
+    }
+    return true;
+}
+
 bool ReadSegObjects(yResFile* file, yInput* in, yRes* self, bool withOffsets, int* count,
                     yObject*** objects, yVector3** offsets)
 {

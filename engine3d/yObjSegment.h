@@ -97,6 +97,10 @@ inline float BilinearHeight(float x, float y, float h00, float h01, float h10, f
     return h00 + x * (h10 - h00) + y * (h01 - h00) + x * y * (h00 + h11 - h01 - h10);
 }
 
+// The first field of every kind: the edge length it was modelled for, which
+// must be positive and finite ("invalid cell size %g in %s\n").
+bool ReadSegCellSize(yInput* in, float* cellSize);
+
 // Placed objects: a 16-bit count, then per object a coded "obj" name and,
 // with offsets, its x, y and height. The arrays are allocated even for none;
 // a segment that names itself is refused. False with the text; the arrays
