@@ -24,6 +24,53 @@ void CopyName(char* field, size_t size, const char* text)
   field[length] = 0;
 }
 
+// The bound texture's texels from the picture for the record's flags and
+// key, with every smaller level when it has mipmaps; false when memory runs
+// out.
+bool Upload(yGLTexture* t, const uint16_t* pixels, int w, int h)
+{
+  const uint32_t flags = t->flags;
+  int tw = 1, th = 1;
+  GLTextureSize(w, h, flags, glState.textureLimit, glState.screenWidth, &tw, &th);
+  const int bytes = (flags & kGLTexKeyed) ? 4 : 3;
+  const size_t levelBytes = size_t(tw) * size_t(th) * size_t(bytes);
+  // Level 0, and behind it room for level 1; later levels alternate.
+  const size_t scratchBytes = (flags & kGLTexMipmaps) ? levelBytes / 2 + size_t(bytes) : 0;
+  uint8_t* texels = static_cast<uint8_t*>(malloc(levelBytes + scratchBytes));
+  if (!texels) {
+    OutOfMemory();
+    return false;
+  }
+  GLBuildTexels(pixels, w, h, flags, t->key, tw, th, texels, &t->scaleX, &t->scaleY);
+  const GLenum format = bytes == 4 ? GL_RGBA : GL_RGB;
+  yGL::glTexImage2D(GL_TEXTURE_2D, 0, bytes, tw, th, 0, format, GL_UNSIGNED_BYTE, texels);
+  if (flags & kGLTexMipmaps) {
+    uint8_t* level[2] = {texels, texels + levelBytes};
+    int lw = tw, lh = th;
+    for (int n = 1; lw > 1 || lh > 1; ++n) {
+      GLHalveTexels(level[(n - 1) & 1], lw, lh, bytes, level[n & 1]);
+      if (lw > 1) lw /= 2;
+      if (lh > 1) lh /= 2;
+      yGL::glTexImage2D(GL_TEXTURE_2D, n, bytes, lw, lh, 0, format, GL_UNSIGNED_BYTE,
+                        level[n & 1]);
+    }
+  }
+  free(texels);
+  return true;
+}
+
+// The bound texture's filters for the flags; it repeats beyond its edges.
+void SetFilters(uint32_t flags)
+{
+  const bool linear = (flags & kGLTexLinear) != 0, mipmaps = (flags & kGLTexMipmaps) != 0;
+  GLint minify = linear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                        : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+  yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+  yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 }  // namespace
 
 bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight)
@@ -169,6 +216,8 @@ bool yGraphics16GL::EnsureTexture(yBitmap16GL* bitmap, uint32_t flags, uint32_t 
     t->scaleX = t->scaleY = 1.0f;
     upload = parameters = true;
   } else {
+    // Filtering alone is a texture parameter; the other flags change the
+    // texels, and the key only shows in keyed ones.
     if (flags != t->flags) {
       if ((flags ^ t->flags) & (kGLTexKeyed | kGLTexMipmaps | kGLTexKeepSize)) upload = true;
       t->flags = flags;
@@ -181,46 +230,11 @@ bool yGraphics16GL::EnsureTexture(yBitmap16GL* bitmap, uint32_t flags, uint32_t 
   }
   GLBindTexture(t->name);
 
-  if (upload) {
-    const int w = bitmap->GetWidth(), h = bitmap->GetHeight();
-    int tw = 1, th = 1;
-    GLTextureSize(w, h, flags, glState.textureLimit, glState.screenWidth, &tw, &th);
-    const int bytes = (flags & kGLTexKeyed) ? 4 : 3;
-    const size_t levelBytes = size_t(tw) * size_t(th) * size_t(bytes);
-    // Level 0, and behind it room for level 1; later levels alternate.
-    const size_t scratchBytes = (flags & kGLTexMipmaps) ? levelBytes / 2 + size_t(bytes) : 0;
-    uint8_t* texels = static_cast<uint8_t*>(malloc(levelBytes + scratchBytes));
-    if (!texels) {
-      FreeTexture(bitmap);
-      OutOfMemory();
-      return false;
-    }
-    GLBuildTexels(bitmap->GetPixels(), w, h, flags, key, tw, th, texels, &t->scaleX, &t->scaleY);
-    const GLenum format = bytes == 4 ? GL_RGBA : GL_RGB;
-    yGL::glTexImage2D(GL_TEXTURE_2D, 0, bytes, tw, th, 0, format, GL_UNSIGNED_BYTE, texels);
-    if (flags & kGLTexMipmaps) {
-      uint8_t* level[2] = {texels, texels + levelBytes};
-      int lw = tw, lh = th;
-      for (int n = 1; lw > 1 || lh > 1; ++n) {
-        GLHalveTexels(level[(n - 1) & 1], lw, lh, bytes, level[n & 1]);
-        if (lw > 1) lw /= 2;
-        if (lh > 1) lh /= 2;
-        yGL::glTexImage2D(GL_TEXTURE_2D, n, bytes, lw, lh, 0, format, GL_UNSIGNED_BYTE,
-                          level[n & 1]);
-      }
-    }
-    free(texels);
+  if (upload && !Upload(t, bitmap->GetPixels(), bitmap->GetWidth(), bitmap->GetHeight())) {
+    FreeTexture(bitmap);
+    return false;
   }
-
-  if (parameters) {
-    const bool linear = (flags & kGLTexLinear) != 0, mipmaps = (flags & kGLTexMipmaps) != 0;
-    GLint minify = linear ? (mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                          : (mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
-    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
-    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  }
+  if (parameters) SetFilters(flags);
   return true;
 }
 
