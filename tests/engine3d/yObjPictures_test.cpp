@@ -18,6 +18,7 @@
 #include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/support/yTestFiles.h"
 
 namespace {
 
@@ -254,8 +255,7 @@ protected:
         InstallEngineTypes();
         ASSERT_TRUE(CreateResManager(&manager, &driver, nullptr));
         std::string path = folder + "/scene.yrb";
-        std::vector<uint8_t> bytes = ResFileBytes(SceneRecords());
-        WriteBytesFile(path, bytes, bytes.size());
+        PutBytes(path, ResFileBytes(SceneRecords()));
         ASSERT_TRUE(manager->LoadResFile(path.c_str(), &file)) << GetError();
         root = static_cast<yObject*>(manager->FindRes("scene", "obj"));
         ASSERT_NE(root, nullptr);

@@ -76,16 +76,6 @@ inline std::vector<uint8_t> ResFileBytes(const std::vector<yTestRecord>& records
     return out.Bytes();
 }
 
-inline void WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    if (size) {
-        ASSERT_EQ(fwrite(bytes.data(), 1, size, f), size);
-    }
-    fclose(f);
-}
-
 // A root for tests that only draw: rays and spheres meet nothing.
 class yDrawOnlyObject : public yObject {
 public:

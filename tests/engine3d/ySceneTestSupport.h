@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "lib/res/yResTypes.h"
 #include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
+#include "tests/support/yTestFiles.h"
 #include "tests/support/yGraphics16Mem.h"
 
 inline void Floats(yOutput* out, std::initializer_list<float> values)
@@ -81,7 +83,7 @@ protected:
     bool Load(const std::vector<uint8_t>& bytes, yResFile** file, size_t size = size_t(-1))
     {
         std::string path = folder + "/scene.yrb";
-        WriteBytesFile(path, bytes, size == size_t(-1) ? bytes.size() : size);
+        PutBytes(path, {bytes.begin(), bytes.begin() + std::min(size, bytes.size())});
         ClearError();
         return manager->LoadResFile(path.c_str(), file);
     }
