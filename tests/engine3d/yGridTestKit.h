@@ -20,6 +20,7 @@
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
+#include "tests/support/yTempFolder.h"
 
 // One call of the grid into a recording segment.
 struct yGridCall {
@@ -155,9 +156,8 @@ class yGridFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnelo-grid-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.Made());
+        folder = temp.Path();
         InstallEngineTypes();
         ASSERT_TRUE(CreateResManager(&manager, graphics, nullptr));
         ASSERT_TRUE(manager->CreateResFile(Path("made.yrb").c_str(), &file));
@@ -176,8 +176,6 @@ protected:
         }
         manager->Done();
         delete manager;
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     std::string Path(const std::string& base) const { return folder + "/" + base; }
@@ -237,6 +235,7 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string folder;
     yGraphics* graphics = nullptr;
     yResManager* manager = nullptr;

@@ -18,6 +18,7 @@
 #include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 
 namespace {
@@ -246,9 +247,8 @@ class ObjectPictures : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnelo-objpictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.Made());
+        folder = temp.Path();
         ASSERT_TRUE(driver.Init());
         ASSERT_TRUE(canvas.Init(&driver, kWidth, kHeight));
         ASSERT_TRUE(stack.Create(1 << 14));
@@ -276,8 +276,6 @@ protected:
             delete manager;
         }
         stack.Done();
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     ::testing::AssertionResult Render(const char* name, const yVector3& eye, const yVector3& at)
@@ -290,6 +288,7 @@ protected:
         return MatchesGolden(kGolden, name, canvas.Pixels(), kWidth, kHeight);
     }
 
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string folder;
     yGraphics16Mem driver;
     yTestCanvas canvas;

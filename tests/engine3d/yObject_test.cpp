@@ -12,6 +12,7 @@
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
 #include "tests/engine3d/yObjTestSupport.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -76,9 +77,8 @@ class ObjectFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnelo-object-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.Made());
+        folder = temp.Path();
         ASSERT_TRUE(CreateResManager(&manager, nullptr, nullptr));
         ASSERT_TRUE(manager->RegisterType(yObjTestRef::NewInstance, "obj_testref"));
         ASSERT_TRUE(manager->RegisterType(NewOther, "long_test"));
@@ -87,8 +87,6 @@ protected:
     {
         manager->Done();
         delete manager;
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     // A resource that is not a scene object, for the type prefix.
@@ -135,6 +133,7 @@ protected:
         return static_cast<T*>(res);
     }
 
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string folder;
     yResManager* manager = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "lib/res/yResTypes.h"
 #include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
+#include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 #include "tests/support/yGraphics16Mem.h"
 
@@ -65,9 +66,8 @@ class yRecordFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/varnelo-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_TRUE(temp.Made());
+        folder = temp.Path();
         InstallEngineTypes();
         ASSERT_TRUE(CreateResManager(&manager, nullptr, nullptr));
     }
@@ -75,8 +75,6 @@ protected:
     {
         manager->Done();
         delete manager;
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
 
     // Loads the first `size` bytes as a file; false with the text.
@@ -138,6 +136,7 @@ protected:
         EXPECT_TRUE(manager->resources.IsEmpty()) << label;
     }
 
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string folder;
     yResManager* manager = nullptr;
 };

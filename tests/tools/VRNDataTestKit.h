@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataSource.h"
 #include "tools/VRNDataTypes.h"
+#include "tests/support/yTempFolder.h"
 
 class VRNDataTest : public ::testing::Test {
 protected:
@@ -24,18 +24,12 @@ protected:
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vrndataXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_TRUE(temp.Made());
+        dir = temp.Path();
         InstallEngineTypes();
         ASSERT_TRUE(builder.Init(dir + "/res", dir + "/staging")) << GetError();
         file = builder.NewFile(fileName, false);
         ASSERT_NE(file, nullptr) << GetError();
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
     }
 
     // A text file in the folder.
@@ -76,6 +70,7 @@ protected:
     }
 
     const char* fileName;
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string dir;
     VRNDataBuilder builder;
     VRNDataFile* file = nullptr;

@@ -19,6 +19,7 @@
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
+#include "tests/support/yTempFolder.h"
 
 namespace {
 
@@ -76,14 +77,8 @@ class DataBuild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/vrndataXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        ASSERT_TRUE(temp.Made());
+        dir = temp.Path();
     }
     // vrnbuild from a source folder into res/staging folders under dir.
     int Build(const std::string& data, const std::string& res, std::string* out)
@@ -92,6 +87,7 @@ protected:
                        dir + "/" + res + "-staging",
                    dir + "/out.txt", out);
     }
+    yTempFolder temp;  // removed with everything in it when the test ends
     std::string dir;
 };
 
