@@ -143,14 +143,7 @@ bool yObjSegFlatPoly::Read(yResFile* file, yInput* in)
             ok = ReadPointIndices(in, n, pointCount, poly.indices) &&
                  ReadResRef(file, in, "texture", &poly.material);
         }
-        yVector2 texA, texB;
-        ok = ok && ReadTextureAnchors(in, poly.count, &poly.anchorA, &poly.anchorB, &texA, &texB);
-        if (ok) {
-            poly.mapping[0] = texA.x;
-            poly.mapping[1] = texA.y;
-            poly.mapping[2] = texB.x;
-            poly.mapping[3] = texB.y;
-        }
+        ok = ok && ReadTextureAnchors(in, poly.count, &poly.anchorA, &poly.anchorB, poly.mapping);
     }
     ok = ok && in->ok && DeriveAxes(in->GetName());
     if (!ok) {
@@ -196,8 +189,7 @@ bool yObjSegFlatPoly::Write(yOutput* out)
         for (int i = 0; i < poly.count; i++)
             out->WriteWordLE(uint16_t(poly.indices[i]));
         WriteResRef(out, poly.material);
-        WriteTextureAnchors(out, poly.anchorA, poly.anchorB, {poly.mapping[0], poly.mapping[1]},
-                            {poly.mapping[2], poly.mapping[3]});
+        WriteTextureAnchors(out, poly.anchorA, poly.anchorB, poly.mapping);
     }
     return out->ok != 0;
 }

@@ -156,14 +156,7 @@ bool yObjSegPolyhedra::Read(yResFile* file, yInput* in)
             }
         }
         ok = ok && ReadResRef(file, in, "texture", &face.material);
-        yVector2 texA, texB;
-        ok = ok && ReadTextureAnchors(in, face.count, &face.anchorA, &face.anchorB, &texA, &texB);
-        if (ok) {
-            face.mapping[0] = texA.x;
-            face.mapping[1] = texA.y;
-            face.mapping[2] = texB.x;
-            face.mapping[3] = texB.y;
-        }
+        ok = ok && ReadTextureAnchors(in, face.count, &face.anchorA, &face.anchorB, face.mapping);
     }
     if (!ok || !in->ok) {
         Unlink();
@@ -212,8 +205,7 @@ bool yObjSegPolyhedra::Write(yOutput* out)
             out->WriteWordLE(uint16_t(face.indices[i]));
         out->WriteWordLE(uint16_t(face.normalVertex));
         WriteResRef(out, face.material);
-        WriteTextureAnchors(out, face.anchorA, face.anchorB, {face.mapping[0], face.mapping[1]},
-                            {face.mapping[2], face.mapping[3]});
+        WriteTextureAnchors(out, face.anchorA, face.anchorB, face.mapping);
     }
     return out->ok != 0;
 }

@@ -129,6 +129,18 @@ bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVect
     return true;
 }
 
+bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, float* mapping)
+{
+    yVector2 texA, texB;
+    if (!ReadTextureAnchors(in, count, anchorA, anchorB, &texA, &texB))
+        return false;
+    mapping[0] = texA.x;
+    mapping[1] = texA.y;
+    mapping[2] = texB.x;
+    mapping[3] = texB.y;
+    return true;
+}
+
 bool ReadPointIndices(yInput* in, int count, int pointCount, int* indices)
 {
     for (int i = 0; i < count; i++)
@@ -187,6 +199,11 @@ void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const yVector2&
     out->WriteFloat(texA.y);
     out->WriteFloat(texB.x);
     out->WriteFloat(texB.y);
+}
+
+void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const float* mapping)
+{
+    WriteTextureAnchors(out, anchorA, anchorB, {mapping[0], mapping[1]}, {mapping[2], mapping[3]});
 }
 
 // --- yObjZPolygon

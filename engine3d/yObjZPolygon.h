@@ -35,12 +35,16 @@ yTextureMap2 ComputeTextureMap(const yVector2& pa, const yVector2& pb, const yVe
 // coordinates, for which no mapping exists ("invalid texture anchors in %s\n").
 bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVector2* texA,
                         yVector2* texB);
+// The same for the segments' faces, which keep the coordinates as one
+// mapping (tuA, tvA, tuB, tvB).
+bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, float* mapping);
 // Reads `count` 16-bit indices into a point table of pointCount points;
 // "invalid index %d in %s\n" for one outside it.
 bool ReadPointIndices(yInput* in, int count, int pointCount, int* indices);
 
 void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const yVector2& texA,
                          const yVector2& texB);
+void WriteTextureAnchors(yOutput* out, int anchorA, int anchorB, const float* mapping);
 
 // Shared by the billboards and the polyhedra.
 
