@@ -18,7 +18,7 @@ namespace {
 enum Group { kMenu, kDash };
 enum Charset { kText, kDial, kDigits };
 
-struct FontSpec {
+struct FontStyle {
     std::string prefix;
     Group group;
     Charset charset;
@@ -112,12 +112,12 @@ const char kUnit[] = "km/h";
 
 class FontRenderer {
 public:
-    FontRenderer(yGraphics* graphics, const FontSpec& spec, const Pen& pen)
-        : graphics(graphics), spec(spec), pen(pen)
+    FontRenderer(yGraphics* graphics, const FontStyle& style, const Pen& pen)
+        : graphics(graphics), style(style), pen(pen)
     {
-        vector.Create(PixelOf(graphics, spec.ink), pen.size, pen.xScale, pen.penX, pen.penY, true,
+        vector.Create(PixelOf(graphics, style.ink), pen.size, pen.xScale, pen.penX, pen.penY, true,
                       0.0f);
-        small.Create(PixelOf(graphics, spec.ink), pen.size * 11 / 20, pen.xScale, pen.penX * 0.6f,
+        small.Create(PixelOf(graphics, style.ink), pen.size * 11 / 20, pen.xScale, pen.penX * 0.6f,
                      pen.penY * 0.6f, true, 0.0f);
         for (int c = '0'; c <= '9'; c++) {
             if (vector.CharWidth(static_cast<uint8_t>(c)) > digitCell)
@@ -127,28 +127,28 @@ public:
 
     int Width(int code)
     {
-        if (spec.charset == kDigits)
+        if (style.charset == kDigits)
             return digitCell;
-        if (spec.charset == kText && (code == 0x80 || code == 0x81))
+        if (style.charset == kText && (code == 0x80 || code == 0x81))
             return FlagWidth(pen.size, pen.xScale);
         if (const uint8_t* glyph = Symbol(code))
             return vector.GlyphWidth(glyph);
-        if (spec.charset == kDial && code == 125)
+        if (style.charset == kDial && code == 125)
             return small.StringWidth(kUnit) + small.StringWidth(" ");
         return vector.CharWidth(static_cast<uint8_t>(code));
     }
 
     void Draw(yRegion* region, int code)
     {
-        region->Clear(PixelOf(graphics, spec.paper));
-        if (spec.charset == kDigits) {
+        region->Clear(PixelOf(graphics, style.paper));
+        if (style.charset == kDigits) {
             int x = (digitCell - vector.CharWidth(static_cast<uint8_t>(code))) / 2;
             vector.DrawChar(region, x, 0, static_cast<uint8_t>(code));
-        } else if (spec.charset == kText && (code == 0x80 || code == 0x81)) {
+        } else if (style.charset == kText && (code == 0x80 || code == 0x81)) {
             DrawFlag(region, graphics, pen.size, pen.xScale, code == 0x81);
         } else if (const uint8_t* glyph = Symbol(code)) {
             vector.DrawGlyph(region, 0, 0, glyph);
-        } else if (spec.charset == kDial && code == 125) {
+        } else if (style.charset == kDial && code == 125) {
             small.DrawString(region, small.StringWidth(" ") / 2, (pen.size - small.Height()) / 2, kUnit);
         } else {
             vector.DrawChar(region, 0, 0, static_cast<uint8_t>(code));
@@ -158,31 +158,31 @@ public:
 private:
     const uint8_t* Symbol(int code) const
     {
-        if (spec.charset == kText && code == 0x82)
+        if (style.charset == kText && code == 0x82)
             return kFieldLeft;
-        if (spec.charset == kText && code == 0x83)
+        if (style.charset == kText && code == 0x83)
             return kFieldRight;
-        if (spec.charset == kDial && code == 123)
+        if (style.charset == kDial && code == 123)
             return kSteering;
-        if (spec.charset == kDial && code == 124)
+        if (style.charset == kDial && code == 124)
             return kPedals;
         return nullptr;
     }
 
     yGraphics* graphics;
-    const FontSpec& spec;
+    const FontStyle& style;
     Pen pen;
     yFontVBI vector;
     yFontVBI small;
     int digitCell = 0;
 };
 
-bool RenderFont(VRNDataFile* file, yGraphics* graphics, const FontSpec& spec, const Pen& pen)
+bool RenderFont(VRNDataFile* file, yGraphics* graphics, const FontStyle& style, const Pen& pen)
 {
-    FontRenderer renderer(graphics, spec, pen);
-    for (int code : Codes(spec.charset)) {
+    FontRenderer renderer(graphics, style, pen);
+    for (int code : Codes(style.charset)) {
         char name[80];
-        snprintf(name, sizeof name, "%s%02x", spec.prefix.c_str(), code);
+        snprintf(name, sizeof name, "%s%02x", style.prefix.c_str(), code);
         yResBitmap* glyph = new (std::nothrow) yResBitmap;
         if (!glyph) {
             OutOfMemory();
@@ -215,54 +215,54 @@ bool ReadPen(VRNDataSource* source, size_t at, Pen* pen)
     return true;
 }
 
-bool ReadFont(VRNDataSource* source, yGraphics* graphics, std::vector<FontSpec>* fonts)
+bool ReadFont(VRNDataSource* source, yGraphics* graphics, std::vector<FontStyle>* fonts)
 {
     if (!source->Words(13, 13))
         return false;
-    FontSpec spec;
+    FontStyle style;
     std::string prefix;
     if (!source->Name(1, &prefix))
         return false;
     if (prefix.size() > 59)
         return source->Fail("prefix %s leaves no room for the glyph codes", prefix.c_str());
-    for (const FontSpec& other : *fonts) {
+    for (const FontStyle& other : *fonts) {
         if (other.prefix == prefix)
             return source->Fail("font %s is defined twice", prefix.c_str());
     }
-    spec.prefix = prefix;
+    style.prefix = prefix;
     const std::string& group = source->words[2];
     const std::string& charset = source->words[3];
     const std::string& mode = source->words[4];
     if (group != "menu" && group != "dash")
         return source->Fail("'%s' is neither 'menu' nor 'dash'", group.c_str());
-    spec.group = group == "menu" ? kMenu : kDash;
+    style.group = group == "menu" ? kMenu : kDash;
     if (charset == "text")
-        spec.charset = kText;
+        style.charset = kText;
     else if (charset == "dial")
-        spec.charset = kDial;
+        style.charset = kDial;
     else if (charset == "digits")
-        spec.charset = kDigits;
+        style.charset = kDigits;
     else
         return source->Fail("unknown character set '%s'", charset.c_str());
     if (mode != "opaque" && mode != "keyed")
         return source->Fail("'%s' is neither 'opaque' nor 'keyed'", mode.c_str());
-    spec.keyed = mode == "keyed";
+    style.keyed = mode == "keyed";
     if (source->words[5] != "ink" || source->words[9] != "paper")
         return source->Fail("expected 'ink R G B paper R G B'");
     int r, g, b;
     if (!source->Rgb(6, &r, &g, &b))
         return false;
-    spec.ink = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
+    style.ink = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
     if (!source->Rgb(10, &r, &g, &b))
         return false;
-    spec.paper = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
+    style.paper = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
     // Keyed fonts are drawn with black as the key.
-    if (spec.keyed && PixelOf(graphics, spec.ink) == 0)
+    if (style.keyed && PixelOf(graphics, style.ink) == 0)
         return source->Fail("the ink of keyed font %s is black and would not be drawn", prefix.c_str());
-    if (spec.keyed && spec.charset == kDigits && PixelOf(graphics, spec.paper) == 0)
+    if (style.keyed && style.charset == kDigits && PixelOf(graphics, style.paper) == 0)
         return source->Fail("keyed digits of %s must paint their whole cell: the paper must not be black",
                             prefix.c_str());
-    fonts->push_back(spec);
+    fonts->push_back(style);
     return true;
 }
 
@@ -273,7 +273,7 @@ bool ReadFontsSource(VRNDataBuilder* builder, const std::string& path)
     VRNDataSource source;
     if (!source.Open(path))
         return false;
-    std::vector<FontSpec> fonts;
+    std::vector<FontStyle> fonts;
     std::vector<std::string> after;
     while (source.NextLine()) {
         const std::string& word = source.words[0];
@@ -296,8 +296,8 @@ bool ReadFontsSource(VRNDataBuilder* builder, const std::string& path)
             if (!file)
                 return source.Fail("%s", GetError());
             file->loadedBefore = after;
-            for (const FontSpec& spec : fonts) {
-                if (!RenderFont(file, builder->GetGraphics(), spec, spec.group == kMenu ? menu : dash))
+            for (const FontStyle& style : fonts) {
+                if (!RenderFont(file, builder->GetGraphics(), style, style.group == kMenu ? menu : dash))
                     return source.Fail("%s", GetError());
             }
         } else {
