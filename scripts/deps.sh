@@ -12,7 +12,7 @@ packages=(
   # loaded at run time by varnelo-lx (headers only for the types), and the test X server and GL
   libx11-6 libxext6 libxxf86vm1 libgl1 libglx-mesa0 libgl1-mesa-dri
   libx11-dev libxext-dev libxxf86vm-dev libgl-dev
-  xvfb x11-utils xauth
+  xvfb x11-utils xauth libxtst6
   # the full-screen tests' mode switches: an Xorg server with the dummy video driver
   xserver-xorg-core xserver-xorg-video-dummy
   # ImageMagick reads and writes the BMP round-trip pictures of the tests
