@@ -43,8 +43,7 @@ public:
     {
         return 1;
     }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*,
-                        yVector3*) override
+    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool*, yVector3*) override
     {
         return 1;
     }
@@ -193,9 +192,9 @@ void BM_RegionTexturedBaseline(benchmark::State& state)
     b.Capture();
     for (auto _ : state) {
         for (const auto& c : b.capture.calls)
-            b.region.TexturePolygonF(c.xs.data(), c.ys.data(), int(c.xs.size()), b.texture,
-                                     false, 0, c.brightness, c.k[0], c.k[1], c.k[2], c.k[3],
-                                     c.k[4], c.k[5], c.k[6], c.k[7], c.k[8]);
+            b.region.TexturePolygonF(c.xs.data(), c.ys.data(), int(c.xs.size()), b.texture, false,
+                                     0, c.brightness, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4],
+                                     c.k[5], c.k[6], c.k[7], c.k[8]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(b.capture.calls.size()));
 }

@@ -24,51 +24,54 @@ constexpr int kTextures = 4;
 
 bool ServerUp()
 {
-  static yTestXServer server;
-  static bool started = server.Start(1024, 768, 24);
-  if (started) yX11::SetDisplayName(server.Name());
-  return started;
+    static yTestXServer server;
+    static bool started = server.Start(1024, 768, 24);
+    if (started)
+        yX11::SetDisplayName(server.Name());
+    return started;
 }
 
 struct Frame {
-  yBitmap* textures[kTextures] = {};
+    yBitmap* textures[kTextures] = {};
 
-  bool Make(yGraphics* gfx)
-  {
-    for (int i = 0; i < kTextures; ++i) {
-      if (!gfx->CreateBitmap(&textures[i], 64, 64)) return false;
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-          textures[i]->SetPixel(x, y, uint32_t(((x * (i + 1)) & 31) << 11 |
-                                               ((y * 3 + i * 9) & 63) << 5 | ((x ^ y) & 31)));
+    bool Make(yGraphics* gfx)
+    {
+        for (int i = 0; i < kTextures; ++i) {
+            if (!gfx->CreateBitmap(&textures[i], 64, 64))
+                return false;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    textures[i]->SetPixel(x, y,
+                                          uint32_t(((x * (i + 1)) & 31) << 11 |
+                                                   ((y * 3 + i * 9) & 63) << 5 | ((x ^ y) & 31)));
+        }
+        return true;
     }
-    return true;
-  }
-  void Free()
-  {
-    for (yBitmap*& t : textures)
-      if (t) {
-        t->Done();
-        delete t;
-        t = nullptr;
-      }
-  }
-  // A grid of quads, each a perspective view of one texture.
-  void Draw(yRegion* r)
-  {
-    const float cw = float(kW) / kColumns, ch = float(kH) / kRows;
-    for (int j = 0; j < kRows; ++j)
-      for (int i = 0; i < kColumns; ++i) {
-        const float x0 = i * cw, y0 = j * ch;
-        const float xs[] = {x0, x0 + cw, x0 + cw, x0};
-        const float ys[] = {y0, y0, y0 + ch, y0 + ch};
-        // w grows downwards; s and t run over about two texture widths.
-        const float b3 = 0.004f, c3 = 1.0f - b3 * y0;
-        r->TexturePolygonF(xs, ys, 4, textures[(i + j) % kTextures], false, 0,
-                           40.0f + float((i * 7 + j * 5) % 61), 2.5f, 0.0f, -2.5f * x0, 0.0f,
-                           2.6f, -2.6f * y0, 0.0f, b3, c3);
-      }
-  }
+    void Free()
+    {
+        for (yBitmap*& t : textures)
+            if (t) {
+                t->Done();
+                delete t;
+                t = nullptr;
+            }
+    }
+    // A grid of quads, each a perspective view of one texture.
+    void Draw(yRegion* r)
+    {
+        const float cw = float(kW) / kColumns, ch = float(kH) / kRows;
+        for (int j = 0; j < kRows; ++j)
+            for (int i = 0; i < kColumns; ++i) {
+                const float x0 = i * cw, y0 = j * ch;
+                const float xs[] = {x0, x0 + cw, x0 + cw, x0};
+                const float ys[] = {y0, y0, y0 + ch, y0 + ch};
+                // w grows downwards; s and t run over about two texture widths.
+                const float b3 = 0.004f, c3 = 1.0f - b3 * y0;
+                r->TexturePolygonF(xs, ys, 4, textures[(i + j) % kTextures], false, 0,
+                                   40.0f + float((i * 7 + j * 5) % 61), 2.5f, 0.0f, -2.5f * x0,
+                                   0.0f, 2.6f, -2.6f * y0, 0.0f, b3, c3);
+            }
+    }
 };
 
 template <class Driver>
@@ -77,46 +80,62 @@ bool Start(Driver* gfx);
 template <>
 bool Start(yGraphics16LX* gfx)
 {
-  yRegion* screen = nullptr;
-  return gfx->Init("varnelo-bench", false, false) &&
-         gfx->GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1);
+    yRegion* screen = nullptr;
+    return gfx->Init("varnelo-bench", false, false) &&
+           gfx->GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1);
 }
 
 template <>
 bool Start(yGraphics16GL* gfx)
 {
-  yRegion* screen = nullptr;
-  return gfx->Init("varnelo-bench", nullptr) &&
-         gfx->GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1);
+    yRegion* screen = nullptr;
+    return gfx->Init("varnelo-bench", nullptr) &&
+           gfx->GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1);
 }
 
 template <class Driver>
 void TexturedFrame(benchmark::State& state)
 {
-  const bool present = state.range(0) != 0;
-  Driver gfx;
-  Frame frame;
-  if (!ServerUp() || !Start(&gfx) || !frame.Make(&gfx)) {
-    state.SkipWithError("no X server or driver");
-    return;
-  }
-  yRegion* back = gfx.GetBackRegion();
-  for (auto _ : state) {
-    frame.Draw(back);
-    if (present) gfx.Present();
-    else if constexpr (std::is_same_v<Driver, yGraphics16GL>) yGL::glFinish();
-  }
-  state.SetItemsProcessed(state.iterations());  // frames
-  frame.Free();
-  gfx.Done();
+    const bool present = state.range(0) != 0;
+    Driver gfx;
+    Frame frame;
+    if (!ServerUp() || !Start(&gfx) || !frame.Make(&gfx)) {
+        state.SkipWithError("no X server or driver");
+        return;
+    }
+    yRegion* back = gfx.GetBackRegion();
+    for (auto _ : state) {
+        frame.Draw(back);
+        if (present)
+            gfx.Present();
+        else if constexpr (std::is_same_v<Driver, yGraphics16GL>)
+            yGL::glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());  // frames
+    frame.Free();
+    gfx.Done();
 }
 
-void SoftwareFrame(benchmark::State& state) { TexturedFrame<yGraphics16LX>(state); }
-void OpenGLFrame(benchmark::State& state) { TexturedFrame<yGraphics16GL>(state); }
+void SoftwareFrame(benchmark::State& state)
+{
+    TexturedFrame<yGraphics16LX>(state);
+}
+void OpenGLFrame(benchmark::State& state)
+{
+    TexturedFrame<yGraphics16GL>(state);
+}
 
-BENCHMARK(SoftwareFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(SoftwareFrame)
+    ->ArgName("present")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(OpenGLFrame)->ArgName("present")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+BENCHMARK(OpenGLFrame)
+    ->ArgName("present")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

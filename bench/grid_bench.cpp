@@ -51,8 +51,8 @@ public:
                            float pw, float qw, int step) override
     {
         pixels += y2 >= y1 ? y2 - y1 + 1 : 0;
-        yRegion16::TextureColumnSpan(y1, y2, surfaceX, texture, hasKey, key, brightness, ps, qs,
-                                     pt, qt, pw, qw, step);
+        yRegion16::TextureColumnSpan(y1, y2, surfaceX, texture, hasKey, key, brightness, ps, qs, pt,
+                                     qt, pw, qw, step);
     }
     uint64_t pixels = 0;
 };
@@ -184,8 +184,8 @@ void BM_GridFrames(benchmark::State& state)
         level.Place(&camera, n++);
         benchmark::DoNotOptimize(camera.Render());
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pixels/frame"] = pixels;
     state.counters["polygons/frame"] = polygons;
 }
@@ -203,8 +203,8 @@ void BM_ClearFrame(benchmark::State& state)
         level.region->Clear(kSky);
         benchmark::ClobberMemory();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pixels/frame"] = kWidth * kHeight;
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMillisecond);

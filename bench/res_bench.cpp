@@ -2,10 +2,10 @@
 // raw read of the same bytes (the baseline) and the bare streams.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "lib/base/yCodedStream.h"
@@ -81,7 +81,8 @@ void BM_StreamRead(benchmark::State& state)
         yInputFile file;
         yInputCodedFile codedFile;
         yInput* in = &file;
-        if (coded ? !codedFile.Open(path.c_str(), 32768, nullptr, 128) : !file.Open(path.c_str(), 32768))
+        if (coded ? !codedFile.Open(path.c_str(), 32768, nullptr, 128)
+                  : !file.Open(path.c_str(), 32768))
             abort();
         if (coded)
             in = &codedFile;

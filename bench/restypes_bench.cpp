@@ -3,10 +3,10 @@
 // coded bytes without making any resource (the baseline).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yStream.h"

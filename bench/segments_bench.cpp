@@ -52,12 +52,12 @@ void MakeRoad(yObjSegFlatPoly* s)
 
 void MakeWall(yObjSegPolyhedra* s)
 {
-    const float p[12][4] = {{0, 0, 0, 0},       {1, 0, 0, 0},       {1, 1, 0, 0},
-                            {0, 1, 0, 0},       {0.45f, 0, 0, 0},   {0.55f, 0, 0, 0},
-                            {0.55f, 1, 0, 0},   {0.45f, 1, 0, 0},   {0.45f, 0, 0.2f, 0},
+    const float p[12][4] = {{0, 0, 0, 0},        {1, 0, 0, 0},        {1, 1, 0, 0},
+                            {0, 1, 0, 0},        {0.45f, 0, 0, 0},    {0.55f, 0, 0, 0},
+                            {0.55f, 1, 0, 0},    {0.45f, 1, 0, 0},    {0.45f, 0, 0.2f, 0},
                             {0.55f, 0, 0.2f, 0}, {0.55f, 1, 0.2f, 0}, {0.45f, 1, 0.2f, 0}};
-    const int faces[6][4] = {{0, 3, 2, 1}, {8, 11, 10, 9}, {4, 8, 9, 5},
-                             {7, 6, 10, 11}, {5, 9, 10, 6}, {4, 7, 11, 8}};
+    const int faces[6][4] = {{0, 3, 2, 1},   {8, 11, 10, 9}, {4, 8, 9, 5},
+                             {7, 6, 10, 11}, {5, 9, 10, 6},  {4, 7, 11, 8}};
     s->cellSize = kCell;
     s->vertexCount = 12;
     s->points = static_cast<ySegPolyhedraPoint*>(malloc(12 * sizeof(ySegPolyhedraPoint)));
@@ -80,7 +80,8 @@ void MakeWall(yObjSegPolyhedra* s)
 
 // Rays straight down from 1 m above the ground at points across the cell,
 // and spheres of 40 cm 30 cm over it.
-template <class Segment> void Queries(benchmark::State& state, Segment* seg, bool spheres)
+template <class Segment>
+void Queries(benchmark::State& state, Segment* seg, bool spheres)
 {
     yMemoryStack stack;
     stack.Create(1 << 14);
@@ -98,16 +99,16 @@ template <class Segment> void Queries(benchmark::State& state, Segment* seg, boo
             float r = 40.0f, r2 = 1600.0f;
             bool hit = false;
             yVector3 contact;
-            seg->IntersectSphere(&stack, &p, &r, &r2, &hit, &contact, kCell, kH00, kH01, kH10,
-                                 kH11, 420.0f);
+            seg->IntersectSphere(&stack, &p, &r, &r2, &hit, &contact, kCell, kH00, kH01, kH10, kH11,
+                                 420.0f);
             benchmark::DoNotOptimize(hit);
         } else {
             p.z = 600.0f;
             float t = 1000.0f;
             yResTexture* found = nullptr;
             yVector3 normal;
-            seg->IntersectRay(&stack, &p, &down, &t, &found, &normal, kCell, kH00, kH01, kH10,
-                              kH11, 420.0f);
+            seg->IntersectRay(&stack, &p, &down, &t, &found, &normal, kCell, kH00, kH01, kH10, kH11,
+                              420.0f);
             benchmark::DoNotOptimize(t);
         }
     }

@@ -30,8 +30,9 @@ SpotSample SampleSpot(const yCamera::yCameraSpot& spot, const yVector3& p)
     SpotSample s;
     s.c = Dot(d, spot.dirCam);
     s.defined = s.c - spot.apex > 0.1f;
-    s.q = s.defined ? s.c * s.c + (a * a * spot.sideFactor + b * b * spot.upFactor) / (s.c - spot.apex)
-                    : 0.0f;
+    s.q = s.defined
+              ? s.c * s.c + (a * a * spot.sideFactor + b * b * spot.upFactor) / (s.c - spot.apex)
+              : 0.0f;
     return s;
 }
 
@@ -237,11 +238,10 @@ void yCamera::Fill(int points, yResTexture* material, float brightness, const yV
         float ax = a.x / scaleX, ay = a.y / scaleY;
         float bx = b.x / scaleX, by = b.y / scaleY;
         float cx = c.x / scaleX, cy = c.y / scaleY;
-        target->TexturePolygonF(gScreenX, gScreenY, points, material->bitmap,
-                                material->hasKey != 0, material->key, brightness, ax, ay,
-                                a.z - ax * centreX - ay * centreY, bx, by,
-                                b.z - bx * centreX - by * centreY, cx, cy,
-                                c.z - cx * centreX - cy * centreY);
+        target->TexturePolygonF(
+            gScreenX, gScreenY, points, material->bitmap, material->hasKey != 0, material->key,
+            brightness, ax, ay, a.z - ax * centreX - ay * centreY, bx, by,
+            b.z - bx * centreX - by * centreY, cx, cy, c.z - cx * centreX - cy * centreY);
         return;
     }
     uint32_t pixel = material->unlit ? material->color : driver->Shade(material->color, brightness);
@@ -276,8 +276,8 @@ void yCamera::DrawFlatPolygon(const yVector3* vertices, int count, yResTexture* 
 
 void yCamera::SplitPolygonBySpots(const yVector3* vertices, int count, yResTexture* material,
                                   const yVector3* normal, const yVector3* texU,
-                                  const yVector3* texV, const yVector3* texOrigin,
-                                  float brightness, int spot)
+                                  const yVector3* texV, const yVector3* texOrigin, float brightness,
+                                  int spot)
 {
     if (spot >= SpotsInUse() || material->unlit) {
         int points = Project(vertices, count);
@@ -288,16 +288,16 @@ void yCamera::SplitPolygonBySpots(const yVector3* vertices, int count, yResTextu
     if (count < 1)
         return;
     if (!memoryStack) {
-        SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin,
-                            brightness, spot + 1);
+        SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin, brightness,
+                            spot + 1);
         return;
     }
     yStackFrame frame(memoryStack, uint64_t(count) * 24 + 960);
     if (!frame) {
         // An exhausted stack leaves this spot out; the frame draws on.
         ClearError();
-        SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin,
-                            brightness, spot + 1);
+        SplitPolygonBySpots(vertices, count, material, normal, texU, texV, texOrigin, brightness,
+                            spot + 1);
         return;
     }
     uint64_t room = uint64_t(count) + 20;

@@ -40,9 +40,9 @@ public:
         float brightFacing;  // percent added facing the lamp, edge-on, facing away
         float brightSide;
         float brightAway;
-        float margin;        // widening of the quick test's bounds
-        float cutDistance;   // with split: nothing nearer than this along the axis is lit
-        uint8_t split;       // polygons crossing the cut plane are split along it
+        float margin;       // widening of the quick test's bounds
+        float cutDistance;  // with split: nothing nearer than this along the axis is lit
+        uint8_t split;      // polygons crossing the cut plane are split along it
 
         // Set by Render.
         yVector3 positionCam;
@@ -90,8 +90,7 @@ public:
     // The scene-to-camera transform: rows screen right, screen down and the
     // view direction, each times scale.
     static void MakeViewTransform(yTransObj* out, const yVector3* position,
-                                  const yVector3* viewDirection, const yVector3* up,
-                                  float scale);
+                                  const yVector3* viewDirection, const yVector3* up, float scale);
 
     // Lights and draws a polygon from spot index `spot` on, splitting it at
     // the spots' cut planes; texU null means flat filling. The pieces live on
@@ -102,31 +101,31 @@ public:
 
     yMemoryStack* memoryStack;
     yObject* root;
-    uint32_t clock;          // milliseconds, for animated objects
-    yVector3 light;          // scene-space direction towards the sun, any length
-    float brightFacing;      // percent facing the sun, at right angles, facing away
+    uint32_t clock;      // milliseconds, for animated objects
+    yVector3 light;      // scene-space direction towards the sun, any length
+    float brightFacing;  // percent facing the sun, at right angles, facing away
     float brightSide;
     float brightAway;
     yVector3 position;       // eye, scene space
     yVector3 viewDirection;  // any length
     yVector3 up;             // any length, not parallel to viewDirection
     yRegion* target;
-    float centreX;           // region position of the view axis
+    float centreX;  // region position of the view axis
     float centreY;
-    float scaleX;            // region pixels per unit of x/z and y/z
+    float scaleX;  // region pixels per unit of x/z and y/z
     float scaleY;
     float near;
     float detailDistance;
     float textureDistance;
     float visibleArea;
-    int spotCount;           // 0..2
+    int spotCount;  // 0..2
     yCameraSpot spots[2];
-    int polygonCount;        // raised by every DrawPolygon and DrawFlatPolygon
+    int polygonCount;  // raised by every DrawPolygon and DrawFlatPolygon
 
     // Set by Render.
     yGraphics* driver;
-    float nearClip;          // 0.9 near
-    yVector3 lightCam;       // unit
+    float nearClip;     // 0.9 near
+    yVector3 lightCam;  // unit
     float diffUp;
     float diffDown;
 

@@ -10,4 +10,3 @@ bool RegisterEngineTypes(yResManager* manager);
 
 // Sets the resource manager's hook to RegisterEngineTypes.
 void InstallEngineTypes();
-

@@ -21,10 +21,14 @@ int Quadrant(float x, float y)
 int QuarterTurns(int from, int to, const yVector2& p, const yVector2& c)
 {
     switch ((to - from + 4) & 3) {
-    case 1: return 1;
-    case 3: return -1;
-    case 2: return Cross(p, c) > 0.0f ? 2 : -2;
-    default: return 0;
+        case 1:
+            return 1;
+        case 3:
+            return -1;
+        case 2:
+            return Cross(p, c) > 0.0f ? 2 : -2;
+        default:
+            return 0;
     }
 }
 
@@ -218,7 +222,8 @@ void ScaleTransObj(yTransObj* t, float factor)
     t->scale *= factor;
 }
 
-bool SegmentIntersectsRect(const yVector2* p1, const yVector2* p2, const yVector2* min, const yVector2* max)
+bool SegmentIntersectsRect(const yVector2* p1, const yVector2* p2, const yVector2* min,
+                           const yVector2* max)
 {
     yVector2 lo = {std::fmin(p1->x, p2->x), std::fmin(p1->y, p2->y)};
     yVector2 hi = {std::fmax(p1->x, p2->x), std::fmax(p1->y, p2->y)};
@@ -259,7 +264,8 @@ bool PointInPolygon(const yVector2* points, int count, const yVector2* p)
     return Winding(points, count, *p) != 0;
 }
 
-bool PolygonIntersectsRect(const yVector2* points, int count, const yVector2* min, const yVector2* max)
+bool PolygonIntersectsRect(const yVector2* points, int count, const yVector2* min,
+                           const yVector2* max)
 {
     if (count <= 0)
         return false;

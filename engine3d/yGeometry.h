@@ -15,7 +15,8 @@ yVector3 UnitPerpendicular(const yVector3& v);
 // The point of a polygon (given relative to the circle's centre) nearest to
 // the centre, when nearer than sqrt(radiusSquared); (0, 0) when the centre
 // lies inside. nearest is left untouched when the result is false.
-bool PolygonCircleContact(const yVector2* points, int count, float radiusSquared, yVector2* nearest);
+bool PolygonCircleContact(const yVector2* points, int count, float radiusSquared,
+                          yVector2* nearest);
 
 // Area of a simple polygon of either orientation.
 float PolygonArea(const yVector2* points, int count);
@@ -29,8 +30,10 @@ void ConvexHull(yVector2* points, int* count, float epsilon);
 void ScaleTransObj(yTransObj* t, float factor);
 
 // Tests against the open rectangle (min, max).
-bool PolygonIntersectsRect(const yVector2* points, int count, const yVector2* min, const yVector2* max);
-bool SegmentIntersectsRect(const yVector2* p1, const yVector2* p2, const yVector2* min, const yVector2* max);
+bool PolygonIntersectsRect(const yVector2* points, int count, const yVector2* min,
+                           const yVector2* max);
+bool SegmentIntersectsRect(const yVector2* p1, const yVector2* p2, const yVector2* min,
+                           const yVector2* max);
 
 // Non-zero winding of the polygon around p, counted in quadrants.
 bool PointInPolygon(const yVector2* points, int count, const yVector2* p);

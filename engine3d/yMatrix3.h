@@ -16,16 +16,14 @@ inline yMatrix3 IdentityMatrix3()
 
 inline yVector3 operator*(const yMatrix3& a, const yVector3& v)
 {
-    return {a.m00 * v.x + a.m01 * v.y + a.m02 * v.z,
-            a.m10 * v.x + a.m11 * v.y + a.m12 * v.z,
+    return {a.m00 * v.x + a.m01 * v.y + a.m02 * v.z, a.m10 * v.x + a.m11 * v.y + a.m12 * v.z,
             a.m20 * v.x + a.m21 * v.y + a.m22 * v.z};
 }
 
 // Transpose(a) * v without building the transpose.
 inline yVector3 TransposeTimes(const yMatrix3& a, const yVector3& v)
 {
-    return {a.m00 * v.x + a.m10 * v.y + a.m20 * v.z,
-            a.m01 * v.x + a.m11 * v.y + a.m21 * v.z,
+    return {a.m00 * v.x + a.m10 * v.y + a.m20 * v.z, a.m01 * v.x + a.m11 * v.y + a.m21 * v.z,
             a.m02 * v.x + a.m12 * v.y + a.m22 * v.z};
 }
 

@@ -39,48 +39,49 @@ int FloorClamp(float v, int lo, int hi)
 yVector3 ToLocalPoint(const yVector3& p, int i, int j, int q, float s)
 {
     switch (q) {
-    case 0:
-        return {p.x - float(i) * s, p.y - float(j) * s, p.z};
-    case 1:
-        return {p.y - float(j) * s, float(i + 1) * s - p.x, p.z};
-    case 2:
-        return {float(i + 1) * s - p.x, float(j + 1) * s - p.y, p.z};
-    default:
-        return {float(j + 1) * s - p.y, p.x - float(i) * s, p.z};
+        case 0:
+            return {p.x - float(i) * s, p.y - float(j) * s, p.z};
+        case 1:
+            return {p.y - float(j) * s, float(i + 1) * s - p.x, p.z};
+        case 2:
+            return {float(i + 1) * s - p.x, float(j + 1) * s - p.y, p.z};
+        default:
+            return {float(j + 1) * s - p.y, p.x - float(i) * s, p.z};
     }
 }
 
 yVector3 ToLocalVector(const yVector3& v, int q)
 {
     switch (q) {
-    case 0:
-        return v;
-    case 1:
-        return {v.y, -v.x, v.z};
-    case 2:
-        return {-v.x, -v.y, v.z};
-    default:
-        return {-v.y, v.x, v.z};
+        case 0:
+            return v;
+        case 1:
+            return {v.y, -v.x, v.z};
+        case 2:
+            return {-v.x, -v.y, v.z};
+        default:
+            return {-v.y, v.x, v.z};
     }
 }
 
 yVector3 ToGridVector(const yVector3& v, int q)
 {
     switch (q) {
-    case 0:
-        return v;
-    case 1:
-        return {-v.y, v.x, v.z};
-    case 2:
-        return {-v.x, -v.y, v.z};
-    default:
-        return {v.y, -v.x, v.z};
+        case 0:
+            return v;
+        case 1:
+            return {-v.y, v.x, v.z};
+        case 2:
+            return {-v.x, -v.y, v.z};
+        default:
+            return {v.y, -v.x, v.z};
     }
 }
 
 // Visits lo..hi back to front towards target: lo up to target - 1, hi down
 // to target + 1, target last.
-template <class Visit> int WalkTowards(int lo, int hi, int target, Visit visit)
+template <class Visit>
+int WalkTowards(int lo, int hi, int target, Visit visit)
 {
     if (lo > hi)
         return 1;
@@ -327,8 +328,7 @@ void yObjArrayOfSeg::ClearDynamicObjects()
 }
 
 void yObjArrayOfSeg::SetDynamic(int n, yObject* object, const yVector3* position, float radius,
-                                const yVector3* axisX, const yVector3* axisY,
-                                const yVector3* axisZ)
+                                const yVector3* axisX, const yVector3* axisY, const yVector3* axisZ)
 {
     dynObject[n] = object;
     if (!object)
@@ -348,12 +348,12 @@ void yObjArrayOfSeg::SetDynamicObject(yObject* object, const yVector3* position,
     dynObject[1] = nullptr;
 }
 
-void yObjArrayOfSeg::SetDynamicObjects(yObject* object1, const yVector3* position1,
-                                       float radius1, const yVector3* axisX1,
-                                       const yVector3* axisY1, const yVector3* axisZ1,
-                                       yObject* object2, const yVector3* position2,
-                                       float radius2, const yVector3* axisX2,
-                                       const yVector3* axisY2, const yVector3* axisZ2)
+void yObjArrayOfSeg::SetDynamicObjects(yObject* object1, const yVector3* position1, float radius1,
+                                       const yVector3* axisX1, const yVector3* axisY1,
+                                       const yVector3* axisZ1, yObject* object2,
+                                       const yVector3* position2, float radius2,
+                                       const yVector3* axisX2, const yVector3* axisY2,
+                                       const yVector3* axisZ2)
 {
     SetDynamic(0, object1, position1, radius1, axisX1, axisY1, axisZ1);
     SetDynamic(1, object2, position2, radius2, axisX2, axisY2, axisZ2);
@@ -473,23 +473,23 @@ bool yObjArrayOfSeg::DrawMap(yBitmap* target, uint32_t defaultPixel)
 
 void yObjArrayOfSeg::CornerHeights(int i, int j, int k, int q, float* h) const
 {
-    float a = rows[i][j * layers + k].height;             // (i, j)
-    float b = rows[i][(j + 1) * layers + k].height;       // (i, j + 1)
-    float c = rows[i + 1][j * layers + k].height;         // (i + 1, j)
-    float d = rows[i + 1][(j + 1) * layers + k].height;   // (i + 1, j + 1)
+    float a = rows[i][j * layers + k].height;            // (i, j)
+    float b = rows[i][(j + 1) * layers + k].height;      // (i, j + 1)
+    float c = rows[i + 1][j * layers + k].height;        // (i + 1, j)
+    float d = rows[i + 1][(j + 1) * layers + k].height;  // (i + 1, j + 1)
     switch (q) {
-    case 0:
-        h[0] = a, h[1] = b, h[2] = c, h[3] = d;
-        break;
-    case 1:
-        h[0] = c, h[1] = a, h[2] = d, h[3] = b;
-        break;
-    case 2:
-        h[0] = d, h[1] = c, h[2] = b, h[3] = a;
-        break;
-    default:
-        h[0] = b, h[1] = d, h[2] = a, h[3] = c;
-        break;
+        case 0:
+            h[0] = a, h[1] = b, h[2] = c, h[3] = d;
+            break;
+        case 1:
+            h[0] = c, h[1] = a, h[2] = d, h[3] = b;
+            break;
+        case 2:
+            h[0] = d, h[1] = c, h[2] = b, h[3] = a;
+            break;
+        default:
+            h[0] = b, h[1] = d, h[2] = a, h[3] = c;
+            break;
     }
 }
 
@@ -556,17 +556,17 @@ int yObjArrayOfSeg::DrawLayer(yCamera* camera, const yTransObj& T, int i, int j,
         yVector3 base = T.t + x * float(i) + y * float(j);
         yVector3 a = c0, b = c1;
         switch (q) {
-        case 1:
-            a = c1, b = -c0, base += x;
-            break;
-        case 2:
-            a = -c0, b = -c1, base += x + y;
-            break;
-        case 3:
-            a = -c1, b = c0, base += y;
-            break;
-        default:
-            break;
+            case 1:
+                a = c1, b = -c0, base += x;
+                break;
+            case 2:
+                a = -c0, b = -c1, base += x + y;
+                break;
+            case 3:
+                a = -c1, b = c0, base += y;
+                break;
+            default:
+                break;
         }
         yTransObj cell = T;
         cell.m.m00 = a.x, cell.m.m10 = a.y, cell.m.m20 = a.z;
@@ -615,9 +615,8 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
     camera->GetCornerRays(&tl, &bl, &tr, &br);
     yVector3 left = Normalised(tl + bl), right = Normalised(tr + br);
     yVector3 centre = Normalised(left + right);
-    const yVector3 rays[9] = {tl,    bl,     tr,     br,
-                              left,  right,  centre, Normalised(left + centre),
-                              Normalised(centre + right)};
+    const yVector3 rays[9] = {
+        tl, bl, tr, br, left, right, centre, Normalised(left + centre), Normalised(centre + right)};
     float toCells = 1.0f / (T.scale * T.scale * cellSize);
     yVector3 eye = TransposeTimes(T.m, -T.t) * toCells;
     yVector2 hull[10];
@@ -796,9 +795,8 @@ int yObjArrayOfSeg::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     }
 }
 
-int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
-                                    float* radius, float* radiusSquared, bool* hit,
-                                    yVector3* contact)
+int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                    float* radiusSquared, bool* hit, yVector3* contact)
 {
     *hit = false;
     if (!rows)
@@ -820,9 +818,9 @@ int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centr
                 CornerHeights(i, j, k, q, h);
                 bool found = false;
                 yVector3 v;
-                if (!entry.segment->IntersectSphere(scratch, &local, radius, radiusSquared,
-                                                    &found, &v, cellSize, h[0], h[1], h[2],
-                                                    h[3], entry.height2))
+                if (!entry.segment->IntersectSphere(scratch, &local, radius, radiusSquared, &found,
+                                                    &v, cellSize, h[0], h[1], h[2], h[3],
+                                                    entry.height2))
                     return 0;
                 if (found) {
                     *hit = true;

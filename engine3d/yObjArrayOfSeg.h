@@ -73,10 +73,9 @@ public:
     void SetDynamicObject(yObject* object, const yVector3* position, float radius,
                           const yVector3* axisX, const yVector3* axisY, const yVector3* axisZ);
     void SetDynamicObjects(yObject* object1, const yVector3* position1, float radius1,
-                           const yVector3* axisX1, const yVector3* axisY1,
-                           const yVector3* axisZ1, yObject* object2, const yVector3* position2,
-                           float radius2, const yVector3* axisX2, const yVector3* axisY2,
-                           const yVector3* axisZ2);
+                           const yVector3* axisX1, const yVector3* axisY1, const yVector3* axisZ1,
+                           yObject* object2, const yVector3* position2, float radius2,
+                           const yVector3* axisX2, const yVector3* axisY2, const yVector3* axisZ2);
 
     // Recomputes the floors of the vertices in the range (clamped) in one
     // layer from the segments' lowest points.
@@ -90,8 +89,8 @@ public:
 
     float areaFactor = 1.0f;  // the footprint is visibleArea x this many cells
     float cellSize = 1.0f;
-    int size = 0;             // N
-    int layers = 0;           // M
+    int size = 0;                // N
+    int layers = 0;              // M
     ySegLayer** rows = nullptr;  // N + 1 rows of (N + 1) x M entries, (j, k) at j M + k
 
     yObject* dynObject[2] = {nullptr, nullptr};  // the second only with the first

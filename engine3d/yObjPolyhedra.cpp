@@ -167,8 +167,7 @@ int yObjPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
             yVector3 texU = t.m * poly.texU;
             yVector3 texV = t.m * poly.texV;
             yVector3 texOrigin = t.m * poly.texOrigin + t.t;
-            camera->DrawPolygon(vertices, poly.count, poly.material, &n, &texU, &texV,
-                                &texOrigin);
+            camera->DrawPolygon(vertices, poly.count, poly.material, &n, &texU, &texV, &texOrigin);
         } else {
             camera->DrawFlatPolygon(vertices, poly.count, poly.material, &n);
         }

@@ -13,9 +13,9 @@ struct yObjPolyhedraPoly {
     // The corner whose two edges give the normal (P[prev] - P[k]) x
     // (P[next] - P[k]); the front is the side it points to.
     int normalVertex;
-    int* indices;  // count indices into the point table, owned (malloc)
+    int* indices;           // count indices into the point table, owned (malloc)
     yResTexture* material;  // one reference
-    int anchorA;   // positions within indices
+    int anchorA;            // positions within indices
     int anchorB;
     yVector2 texA;  // (tu, tv) in texels
     yVector2 texB;

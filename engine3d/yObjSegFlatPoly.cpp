@@ -116,8 +116,8 @@ bool yObjSegFlatPoly::Read(yResFile* file, yInput* in)
         ok = ReadCount16(in, 0, 32767, kPolygonBytes, &n);
     }
     if (ok) {
-        polys = static_cast<ySegFlatPolygon*>(calloc(size_t(std::max(n, 1)),
-                                                     sizeof(ySegFlatPolygon)));
+        polys =
+            static_cast<ySegFlatPolygon*>(calloc(size_t(std::max(n, 1)), sizeof(ySegFlatPolygon)));
         if (!polys) {
             OutOfMemory();
             ok = false;
@@ -237,7 +237,8 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
         ScaleTransObj(&unit, c);
         for (int i = 0; i < pointCount; i++) {
             yVector2 p = points[i];
-            cam[i] = TransformPoint(unit, {p.x, p.y, BilinearHeight(p.x, p.y, h00, h01, h10, h11) / c});
+            cam[i] =
+                TransformPoint(unit, {p.x, p.y, BilinearHeight(p.x, p.y, h00, h01, h10, h11) / c});
         }
         bool textured = camera->textureDistance * textureFactor >= depth;
         for (int p = 0; p < polyCount; p++) {
@@ -310,7 +311,7 @@ int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                 float r1 = q / qa, r2 = q != 0.0f ? f0 / q : r1;
                 if (r1 > r2)
                     std::swap(r1, r2);
-                bool ok1 = r1 > 0.0f && r1 < *t, ok2 = r2 > 0.0f && r2 < *t;
+                bool ok1 = r1 > 0.0f && r1<*t, ok2 = r2> 0.0f && r2 < *t;
                 if (ok1 && (inSquare(r1) || !ok2))
                     s = r1;
                 else if (ok2)
@@ -352,10 +353,9 @@ int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     return 1;
 }
 
-int yObjSegFlatPoly::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
-                                     float* radius, float* radiusSquared, bool* hit,
-                                     yVector3* toSurface, float c, float h00, float h01,
-                                     float h10, float h11, float)
+int yObjSegFlatPoly::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                     float* radiusSquared, bool* hit, yVector3* toSurface, float c,
+                                     float h00, float h01, float h10, float h11, float)
 {
     *hit = false;
     yVector3 m = *centre / c;

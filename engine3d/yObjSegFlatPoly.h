@@ -19,9 +19,9 @@
 
 struct ySegFlatPolygon {
     int count;
-    int* indices;  // count indices into the points, owned (malloc)
+    int* indices;           // count indices into the points, owned (malloc)
     yResTexture* material;  // one reference
-    int anchorA;  // positions within indices
+    int anchorA;            // positions within indices
     int anchorB;
     float mapping[4];  // (ua, va) at A, (ub, vb) at B
     // Derived: du / det, dv / det, uw / det, vw / det, and the vertex W
@@ -53,8 +53,7 @@ public:
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
                         float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
                         float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
-                       float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
 
     // The axis terms and third vertices from the points and anchors; false
     // ("invalid texture anchors in %s\n") for a polygon whose anchors meet
@@ -70,6 +69,6 @@ public:
     yObjSegment* replacement = nullptr;  // one reference, or null
     int pointCount = 0;
     int polyCount = 0;
-    yVector2* points = nullptr;         // owned (malloc)
-    ySegFlatPolygon* polys = nullptr;   // owned (malloc)
+    yVector2* points = nullptr;        // owned (malloc)
+    ySegFlatPolygon* polys = nullptr;  // owned (malloc)
 };

@@ -32,27 +32,46 @@ const char* yObjSegPolyhedra::GetTypeName()
     return "obj_seg_polyhedra";
 }
 
-yVector3 yObjSegPolyhedra::PlacePoint(const ySegPolyhedraPoint& p, float c, float h00,
-                                      float h01, float h10, float h11, float height2)
+yVector3 yObjSegPolyhedra::PlacePoint(const ySegPolyhedraPoint& p, float c, float h00, float h01,
+                                      float h10, float h11, float height2)
 {
     float ground = 0.0f;
     switch (p.mode) {
-    case 0: ground = BilinearHeight(p.x, p.y, h00, h01, h10, h11); break;
-    case 1: ground = BilinearHeight(0.5f, p.y, h00, h01, h10, h11); break;
-    case 2: ground = BilinearHeight(p.x, 0.5f, h00, h01, h10, h11); break;
-    case 3: ground = BilinearHeight(0.5f, 0.5f, h00, h01, h10, h11); break;
-    case 4: ground = height2; break;
-    case 5: ground = h00; break;
-    case 6: ground = h10; break;
-    case 7: ground = h01; break;
-    case 8: ground = h11; break;
-    default: break;
+        case 0:
+            ground = BilinearHeight(p.x, p.y, h00, h01, h10, h11);
+            break;
+        case 1:
+            ground = BilinearHeight(0.5f, p.y, h00, h01, h10, h11);
+            break;
+        case 2:
+            ground = BilinearHeight(p.x, 0.5f, h00, h01, h10, h11);
+            break;
+        case 3:
+            ground = BilinearHeight(0.5f, 0.5f, h00, h01, h10, h11);
+            break;
+        case 4:
+            ground = height2;
+            break;
+        case 5:
+            ground = h00;
+            break;
+        case 6:
+            ground = h10;
+            break;
+        case 7:
+            ground = h01;
+            break;
+        case 8:
+            ground = h11;
+            break;
+        default:
+            break;
     }
     return {p.x, p.y, p.z + ground / c};
 }
 
-void yObjSegPolyhedra::PlaceAll(yVector3* out, const yVector3& at, float c, float h00,
-                                float h01, float h10, float h11, float height2) const
+void yObjSegPolyhedra::PlaceAll(yVector3* out, const yVector3& at, float c, float h00, float h01,
+                                float h10, float h11, float height2) const
 {
     for (int i = 0; i < objectCount + vertexCount; i++)
         out[i] = PlacePoint(points[i], c, h00, h01, h10, h11, height2) - at;
@@ -290,9 +309,9 @@ int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float 
 }
 
 int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
-                                   const yVector3* direction, float* t,
-                                   yResTexture** hitMaterial, yVector3* normal, float c,
-                                   float h00, float h01, float h10, float h11, float height2)
+                                   const yVector3* direction, float* t, yResTexture** hitMaterial,
+                                   yVector3* normal, float c, float h00, float h01, float h10,
+                                   float h11, float height2)
 {
     int total = objectCount + vertexCount;
     yStackFrame frame(scratch, uint64_t(total) * 20);
@@ -339,10 +358,9 @@ int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin
     return 1;
 }
 
-int yObjSegPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
-                                      float* radius, float* radiusSquared, bool* hit,
-                                      yVector3* toSurface, float c, float h00, float h01,
-                                      float h10, float h11, float height2)
+int yObjSegPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                      float* radiusSquared, bool* hit, yVector3* toSurface, float c,
+                                      float h00, float h01, float h10, float h11, float height2)
 {
     int total = objectCount + vertexCount;
     yStackFrame frame(scratch, uint64_t(vertexCount) * 8 + uint64_t(total) * 12);

@@ -33,9 +33,9 @@ struct ySegPolyhedraFace {
     // The corner whose two edges give the normal (P[prev] - P[m]) x
     // (P[next] - P[m]); the front is the side it points to.
     int normalVertex;
-    int* indices;  // count indices into the point table, owned (malloc)
+    int* indices;           // count indices into the point table, owned (malloc)
     yResTexture* material;  // one reference
-    int anchorA;  // positions within indices
+    int anchorA;            // positions within indices
     int anchorB;
     float mapping[4];   // (ua, va) at A, (ub, vb) at B
     float gradient[2];  // derived: (du, dv) / (du^2 + dv^2)
@@ -63,8 +63,7 @@ public:
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
                         float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
                         float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
-                       float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
 
     // A point's unit-cell position in a cell of edge c with the given heights.
     static yVector3 PlacePoint(const ySegPolyhedraPoint& p, float c, float h00, float h01,
@@ -77,8 +76,8 @@ public:
     yObject** objects = nullptr;  // one reference each; at points 0 .. n-1
     float detailFactor = 1.0f;
     float textureFactor = 1.0f;
-    yObjSegment* replacement = nullptr;  // one reference, or null
-    int vertexCount = 0;                 // V; the table holds n + V points
+    yObjSegment* replacement = nullptr;    // one reference, or null
+    int vertexCount = 0;                   // V; the table holds n + V points
     ySegPolyhedraPoint* points = nullptr;  // owned (malloc)
     int faceCount = 0;
     ySegPolyhedraFace* faces = nullptr;  // owned (malloc)

@@ -133,8 +133,8 @@ float yObjSegTex::SurfaceHeight(float x, float y, float c, float h00, float h01,
     return h00 + (y * (h11 - h10) + x * (h10 - h00)) / c;
 }
 
-int yObjSegTex::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
-                          float h01, float h10, float h11, float height2)
+int yObjSegTex::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                          float h10, float h11, float height2)
 {
     float depth = TransformPoint(*cellToCamera, {c * 0.5f, c * 0.5f, h00}).z;
     if (replacement && camera->detailDistance * detailFactor < depth)
@@ -161,8 +161,7 @@ int yObjSegTex::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, flo
 }
 
 void yObjSegTex::DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01,
-                            const yVector3& p10, const yVector3& p11, float twist,
-                            bool textured)
+                            const yVector3& p10, const yVector3& p11, float twist, bool textured)
 {
     if (twist < kMaxQuadTwist) {
         yVector3 n = Cross(p10 - p00, p01 - p00);
@@ -201,8 +200,8 @@ void yObjSegTex::DrawFace(yCamera* camera, const yVector3* points, int count,
     camera->DrawPolygon(points, count, material, &n, &u, &v, &origin);
 }
 
-int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00,
-                            float h01, float h10, float h11)
+int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00, float h01,
+                            float h10, float h11)
 {
     if (objectCount < 1)
         return 1;
@@ -220,8 +219,8 @@ int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, f
 
 int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                              const yVector3* direction, float* t, yResTexture** hitMaterial,
-                             yVector3* normal, float c, float h00, float h01, float h10,
-                             float h11, float)
+                             yVector3* normal, float c, float h00, float h01, float h10, float h11,
+                             float)
 {
     if (!material->noCollision) {
         const yVector3 corner = {0.0f, 0.0f, h00};
@@ -256,9 +255,9 @@ int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     yVector3 d = *direction * f;
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        yVector3 position = {at.x, at.y,
-                             SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f,
-                                           h11 * f) + at.z};
+        yVector3 position = {
+            at.x, at.y,
+            SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f, h11 * f) + at.z};
         yVector3 o = *origin * f - position;
         if (!objects[i]->IntersectRay(scratch, &o, &d, t, hitMaterial, normal))
             return 0;
@@ -286,11 +285,11 @@ int yObjSegTex::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, f
     float f = cellSize / c;
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        yVector3 position = {at.x, at.y,
-                             SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f,
-                                           h11 * f) + at.z};
-        if (!SphereSegObject(scratch, objects[i], *centre * f - position, f, radius,
-                             radiusSquared, hit, toSurface))
+        yVector3 position = {
+            at.x, at.y,
+            SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f, h11 * f) + at.z};
+        if (!SphereSegObject(scratch, objects[i], *centre * f - position, f, radius, radiusSquared,
+                             hit, toSurface))
             return 0;
     }
     return 1;

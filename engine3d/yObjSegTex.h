@@ -38,8 +38,7 @@ public:
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
                         float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
                         float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
-                       float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
 
     // Ground height at cell-local (x, y) for a cell of edge c.
     static float SurfaceHeight(float x, float y, float c, float h00, float h01, float h10,
@@ -53,8 +52,8 @@ public:
 
     float cellSize = 1.0f;
     int objectCount = 0;
-    yObject** objects = nullptr;   // objectCount entries, one reference each
-    yVector3* offsets = nullptr;   // x, y and the height above the ground
+    yObject** objects = nullptr;  // objectCount entries, one reference each
+    yVector3* offsets = nullptr;  // x, y and the height above the ground
     float detailFactor = 1.0f;
     float textureFactor = 1.0f;
     yObjSegment* replacement = nullptr;  // one reference, or null
@@ -66,8 +65,8 @@ public:
     float gradient[2] = {0.0f, 1.0f};
 
 private:
-    void DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01,
-                    const yVector3& p10, const yVector3& p11, float twist, bool textured);
+    void DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01, const yVector3& p10,
+                    const yVector3& p11, float twist, bool textured);
     void DrawFace(yCamera* camera, const yVector3* points, int count, const yVector3& normal,
                   const yVector3& e1, const yVector3& e2, const yVector3& p00, bool textured);
     int DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00, float h01,

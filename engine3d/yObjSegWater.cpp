@@ -177,8 +177,8 @@ float yObjSegWater::GetMinHeight(float, float h00, float h01, float h10, float h
     return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
 }
 
-int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
-                            float h01, float h10, float h11, float W)
+int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                            float h10, float h11, float W)
 {
     const yTransObj& m = *cellToCamera;
     float depth = TransformPoint(m, {c * 0.5f, c * 0.5f, 0.0f}).z;
@@ -198,8 +198,8 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
     auto draw = [&](const yVector3* points, int count, int entry, const yVector3& normal,
                     const yVector3& e1, const yVector3& e2, const yVector3& origin) {
         const ySegWaterMaterial& mat = materials[entry];
-        bool textured = near && mat.material->bitmap &&
-                        (mat.gradient[0] != 0.0f || mat.gradient[1] != 0.0f);
+        bool textured =
+            near && mat.material->bitmap && (mat.gradient[0] != 0.0f || mat.gradient[1] != 0.0f);
         if (!textured) {
             camera->DrawFlatPolygon(points, count, mat.material, &normal);
             return;
@@ -265,8 +265,8 @@ int yObjSegWater::IntersectRay(yMemoryStack*, const yVector3* origin, const yVec
     const yVector3 corner = {0.0f, 0.0f, h00};
     for (int triangle = 0; triangle < 2; triangle++) {
         // {P00, P01, P11} (x <= y) first, then {P00, P10, P11} (y <= x).
-        yVector3 n = triangle == 0 ? yVector3{h01 - h11, h00 - h01, c}
-                                   : yVector3{h00 - h10, h10 - h11, c};
+        yVector3 n =
+            triangle == 0 ? yVector3{h01 - h11, h00 - h01, c} : yVector3{h00 - h10, h10 - h11, c};
         float denominator = Dot(n, *direction);
         if (!(std::fabs(denominator) > 1e-6f))
             continue;
@@ -274,9 +274,8 @@ int yObjSegWater::IntersectRay(yMemoryStack*, const yVector3* origin, const yVec
         if (!(s >= 0.0f && s < *t))
             continue;
         yVector3 at = *origin + *direction * s;
-        bool inside = triangle == 0
-                          ? at.x >= 0.0f && at.y <= c && at.x <= at.y
-                          : at.y >= 0.0f && at.x <= c && at.y <= at.x;
+        bool inside = triangle == 0 ? at.x >= 0.0f && at.y <= c && at.x <= at.y
+                                    : at.y >= 0.0f && at.x <= c && at.y <= at.x;
         if (!inside)
             continue;
         yResTexture* found = materials[at.z <= W ? kUnder : at.z <= S ? kShore : kDry].material;
@@ -325,7 +324,8 @@ int yObjSegWater::ApplyDryVariant(yObjArrayOfSeg* grid, int i1, int j1, int i2, 
                 if (entry.segment != this)
                     continue;
                 float line = entry.height2 + shore;
-                if (grid->Entry(i, j, k).height >= line && grid->Entry(i, j + 1, k).height >= line &&
+                if (grid->Entry(i, j, k).height >= line &&
+                    grid->Entry(i, j + 1, k).height >= line &&
                     grid->Entry(i + 1, j, k).height >= line &&
                     grid->Entry(i + 1, j + 1, k).height >= line) {
                     grid->SetSegment(i, j, k, dryVariant);

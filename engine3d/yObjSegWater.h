@@ -62,8 +62,7 @@ public:
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
                         float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
                         float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11,
-                       float height2) override;
+    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
 
     void DeriveGradients();
 
@@ -73,9 +72,9 @@ public:
     // when the triangle faces the camera the under-water piece (camera
     // below) or the shore and dry pieces (camera above). Any affine frame:
     // crossings are interpolated along the edges.
-    static void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W,
-                            float S, bool above, bool faces, ySegWaterPiece* water,
-                            ySegWaterPiece* under, ySegWaterPiece* shore, ySegWaterPiece* dry);
+    static void CutTriangle(const yVector3* g, const yVector3* w, const float* h, float W, float S,
+                            bool above, bool faces, ySegWaterPiece* water, ySegWaterPiece* under,
+                            ySegWaterPiece* shore, ySegWaterPiece* dry);
 
     // Level preparation: every entry of the vertex range (i1..i2, j1..j2)
     // and layers k1..k2 (clamped to the grid's cells) that holds this

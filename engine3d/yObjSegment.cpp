@@ -74,8 +74,8 @@ int yObjSegment::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                               const yVector3* direction, float* t, yResTexture** material,
                               yVector3* normal)
 {
-    return IntersectRay(scratch, origin, direction, t, material, normal, GetCellSize(), 0.0f,
-                        0.0f, 0.0f, 0.0f, 0.0f);
+    return IntersectRay(scratch, origin, direction, t, material, normal, GetCellSize(), 0.0f, 0.0f,
+                        0.0f, 0.0f, 0.0f);
 }
 
 int yObjSegment::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
@@ -124,8 +124,7 @@ bool SphereGroundTriangle(const yVector3& centre, const yVector3& n, float h00,
     for (int i = 0; i < 3; i++)
         mapped[i] = {corners[i].x - foot.x, (corners[i].y - foot.y) * k};
     yVector2 nearest;
-    if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c),
-                              &nearest))
+    if (!PolygonCircleContact(mapped, 3, (*radiusSquared - d2) * c * c / (a * a + c * c), &nearest))
         return false;
     float hx = foot.x - centre.x + nearest.x;
     float hy = foot.y - centre.y + nearest.y / k;

@@ -38,22 +38,21 @@ public:
     virtual float GetCellSize() = 0;
     // Draws the segment in the cell whose local frame cellToCamera maps to
     // camera space; 0 when the memory stack is exhausted (aborts the frame).
-    virtual int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
-                          float h01, float h10, float h11, float height2) = 0;
+    virtual int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
+                          float h10, float h11, float height2) = 0;
     // The ray in cell-local coordinates; on a nearer hit than *t lowers *t
     // and stores the material and the (unnormalised) normal. 0 only on
     // failure.
     virtual int IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                              const yVector3* direction, float* t, yResTexture** material,
-                             yVector3* normal, float c, float h00, float h01, float h10,
-                             float h11, float height2) = 0;
+                             yVector3* normal, float c, float h00, float h01, float h10, float h11,
+                             float height2) = 0;
     // The nearest surface point closer than *radius to the centre: sets *hit,
     // stores the vector to it and lowers *radius and *radiusSquared. 0 only
     // on failure.
     virtual int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
                                 float* radiusSquared, bool* hit, yVector3* toSurface, float c,
-                                float h00, float h01, float h10, float h11,
-                                float height2) = 0;
+                                float h00, float h01, float h10, float h11, float height2) = 0;
     // The lowest point of the segment in the cell.
     virtual float GetMinHeight(float c, float h00, float h01, float h10, float h11,
                                float height2) = 0;
@@ -121,4 +120,3 @@ void WriteSegOptional(yOutput* out, yObjSegment* segment);
 // caller's radii and contact, all in cell units. 0 when the object fails.
 int SphereSegObject(yMemoryStack* scratch, yObject* object, const yVector3& local, float f,
                     float* radius, float* radiusSquared, bool* hit, yVector3* toSurface);
-

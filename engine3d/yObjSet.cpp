@@ -150,9 +150,8 @@ int yObjSet::Visualize(yCamera* camera, yTransObj* toCamera)
     return DrawFarthestFirst(camera, *toCamera, children, positions, count);
 }
 
-int yObjSet::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
-                          const yVector3* direction, float* t, yResTexture** material,
-                          yVector3* normal)
+int yObjSet::IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
+                          float* t, yResTexture** material, yVector3* normal)
 {
     for (int i = 0; i < count; i++) {
         yVector3 o = *origin - offsets[i];

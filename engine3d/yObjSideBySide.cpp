@@ -119,9 +119,8 @@ int yObjSideBySide::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     return child2->IntersectRay(scratch, &o2, direction, t, material, normal) ? 1 : 0;
 }
 
-int yObjSideBySide::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
-                                    float* radius, float* radiusSquared, bool* hit,
-                                    yVector3* contact)
+int yObjSideBySide::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                    float* radiusSquared, bool* hit, yVector3* contact)
 {
     *hit = false;
     yObject* const children[2] = {child1, child2};
@@ -129,8 +128,7 @@ int yObjSideBySide::IntersectSphere(yMemoryStack* scratch, const yVector3* centr
     for (int i = 0; i < 2; i++) {
         yVector3 c = *centre - *offsets[i];
         bool childHit = false;
-        if (!children[i]->IntersectSphere(scratch, &c, radius, radiusSquared, &childHit,
-                                          contact))
+        if (!children[i]->IntersectSphere(scratch, &c, radius, radiusSquared, &childHit, contact))
             return 0;
         if (childHit)
             *hit = true;

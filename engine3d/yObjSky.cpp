@@ -157,16 +157,15 @@ int yObjSky::IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float
     return 1;
 }
 
-int yObjSky::IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
-                             yVector3*)
+int yObjSky::IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit, yVector3*)
 {
     *hit = false;
     return 1;
 }
 
 void yObjSky::DrawFlatOrTextured(yCamera* camera, const yVector3* points, int count,
-                                 yResTexture* material, const yVector3& normal,
-                                 const yVector3& u, const yVector3& v, const yVector3& origin)
+                                 yResTexture* material, const yVector3& normal, const yVector3& u,
+                                 const yVector3& v, const yVector3& origin)
 {
     if (material->bitmap)
         camera->DrawPolygon(points, count, material, &normal, &u, &v, &origin);
@@ -249,7 +248,8 @@ int yObjSky::DrawDome(yCamera* camera, const yTransObj& m, const yVector3& downw
                 p = {0.0f, 0.0f, rho};
             else
                 p = yVector3{std::sin(theta) * std::cos(alpha), std::cos(theta) * std::cos(alpha),
-                             std::sin(alpha)} * rho;
+                             std::sin(alpha)} *
+                    rho;
             points[k * n + i] = TransformVector(m, p);
             tex[k * n + i] = yVector2{std::sin(theta), std::cos(theta)} * texScale;
         }
@@ -416,10 +416,10 @@ int yObjSkyWithStars::Visualize(yCamera* camera, yTransObj* toCamera)
         float depth = m.m20 * p.x + m.m21 * p.y + m.m22 * p.z;
         if (!(depth >= camera->near))
             continue;
-        float sx = (m.m00 * p.x + m.m01 * p.y + m.m02 * p.z) * camera->scaleX / depth +
-                   camera->centreX;
-        float sy = (m.m10 * p.x + m.m11 * p.y + m.m12 * p.z) * camera->scaleY / depth +
-                   camera->centreY;
+        float sx =
+            (m.m00 * p.x + m.m01 * p.y + m.m02 * p.z) * camera->scaleX / depth + camera->centreX;
+        float sy =
+            (m.m10 * p.x + m.m11 * p.y + m.m12 * p.z) * camera->scaleY / depth + camera->centreY;
         if (!(sx >= clipX1 && sx <= clipX2 && sy >= clipY1 && sy <= clipY2))
             continue;
         float unclamped = star.size * toCamera->scale / depth * camera->scaleX;

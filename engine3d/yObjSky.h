@@ -113,6 +113,6 @@ public:
     float lowestHeight = 0.0f;
     int32_t seed = 0;
     bool drawEverywhere = true;
-    uint32_t backgroundKey = 0;  // driver pixel; only without drawEverywhere
+    uint32_t backgroundKey = 0;   // driver pixel; only without drawEverywhere
     yOSWS_Star* stars = nullptr;  // starCount entries, owned (malloc)
 };

@@ -78,8 +78,8 @@ void yObjTransform::EnumRefs(yResRefCallback callback, void* context)
         callback(reinterpret_cast<yRes**>(&child), "obj", context);
 }
 
-void yObjTransform::SetTransform(float newScale, const yVector3* newAxisX,
-                                 const yVector3* newAxisY, const yVector3* newTranslation)
+void yObjTransform::SetTransform(float newScale, const yVector3* newAxisX, const yVector3* newAxisY,
+                                 const yVector3* newTranslation)
 {
     scale = newScale;
     axisX = *newAxisX;
@@ -91,8 +91,8 @@ void yObjTransform::SetTransform(float newScale, const yVector3* newAxisX,
 void yObjTransform::Rebuild()
 {
     scaleIsOne = scale == 1.0f;
-    rotationIsIdentity = axisX.x >= 0.0f && axisX.y == 0.0f && axisX.z == 0.0f &&
-                         axisY.x == 0.0f && axisY.y >= 0.0f && axisY.z == 0.0f;
+    rotationIsIdentity = axisX.x >= 0.0f && axisX.y == 0.0f && axisX.z == 0.0f && axisY.x == 0.0f &&
+                         axisY.y >= 0.0f && axisY.z == 0.0f;
     translationIsZero = translation.x == 0.0f && translation.y == 0.0f && translation.z == 0.0f;
     yVector3 r0 = Normalised(axisX);
     yVector3 r2 = Normalised(Cross(r0, axisY));

@@ -64,8 +64,8 @@ int yObjZLine::Visualize(yCamera* camera, yTransObj* toCamera)
     return 1;
 }
 
-int yObjZLine::IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*,
-                            yResTexture**, yVector3*)
+int yObjZLine::IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
+                            yVector3*)
 {
     return 1;
 }

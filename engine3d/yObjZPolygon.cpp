@@ -19,9 +19,12 @@ namespace {
 yVector3 Column(const yMatrix3& m, int i)
 {
     switch (i) {
-    case 0: return {m.m00, m.m10, m.m20};
-    case 1: return {m.m01, m.m11, m.m21};
-    default: return {m.m02, m.m12, m.m22};
+        case 0:
+            return {m.m00, m.m10, m.m20};
+        case 1:
+            return {m.m01, m.m11, m.m21};
+        default:
+            return {m.m02, m.m12, m.m22};
     }
 }
 
@@ -32,8 +35,8 @@ bool IsSolid(const yResTexture* material)
 
 }  // namespace
 
-void MapToCamera(const yTextureMap2& map, const yVector3& x, const yVector3& y,
-                 const yVector3& at, yVector3* texU, yVector3* texV, yVector3* texOrigin)
+void MapToCamera(const yTextureMap2& map, const yVector3& x, const yVector3& y, const yVector3& at,
+                 yVector3* texU, yVector3* texV, yVector3* texOrigin)
 {
     *texU = x * map.u.x + y * map.u.y;
     *texV = x * map.v.x + y * map.v.y;
@@ -475,9 +478,8 @@ int yObjXZPolygon::Visualize(yCamera* camera, yTransObj* toCamera)
     return 1;
 }
 
-int yObjXZPolygon::IntersectRay(yMemoryStack*, const yVector3* origin,
-                                const yVector3* direction, float* t, yResTexture** hitMaterial,
-                                yVector3* normal)
+int yObjXZPolygon::IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction,
+                                float* t, yResTexture** hitMaterial, yVector3* normal)
 {
     const yVector3& o = *origin;
     const yVector3& d = *direction;

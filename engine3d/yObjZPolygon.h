@@ -106,7 +106,8 @@ bool ReadPolyhedronTables(yInput* in, uint32_t pointBytes, uint32_t polyBytes, P
 // material): frees the index arrays and the table, giving the materials back
 // when dropMaterials (Unlink) and leaving them alone otherwise (a destructor,
 // after which nothing may touch other resources).
-template <class Poly> void FreePolygons(Poly** polys, int* polyCount, bool dropMaterials)
+template <class Poly>
+void FreePolygons(Poly** polys, int* polyCount, bool dropMaterials)
 {
     for (int i = 0; *polys && i < *polyCount; i++) {
         if (dropMaterials)
@@ -142,8 +143,8 @@ bool BillboardAxes(const yTransObj& toCamera, yVector3* side, yVector3* up, yVec
 // z axis across its horizontal direction: s (0 <= s < limit) and the point
 // in outline coordinates (sideways as drawn, up), with the plane's normal
 // facing the ray. False for vertical rays and crossings outside the range.
-bool BillboardRayCrossing(const yVector3& origin, const yVector3& direction, float limit,
-                          float* s, yVector2* point, yVector3* normal);
+bool BillboardRayCrossing(const yVector3& origin, const yVector3& direction, float limit, float* s,
+                          yVector2* point, yVector3* normal);
 
 // The contact vector of a billboard's sphere test: nearest is in (sideways,
 // up) coordinates relative to the centre, which lies r from the axis.
@@ -151,8 +152,8 @@ yVector3 BillboardContact(const yVector3& centre, float r, const yVector2& neare
 
 // The mapping turned into camera space: the plane's axes x and y and its
 // origin at.
-void MapToCamera(const yTextureMap2& map, const yVector3& x, const yVector3& y,
-                 const yVector3& at, yVector3* texU, yVector3* texV, yVector3* texOrigin);
+void MapToCamera(const yTextureMap2& map, const yVector3& x, const yVector3& y, const yVector3& at,
+                 yVector3* texU, yVector3* texV, yVector3* texOrigin);
 
 class yObjZPolygon : public yObject {
 public:
@@ -178,7 +179,7 @@ public:
     yVector2* points = nullptr;  // count points (x sideways, y up), owned (malloc)
     float detailFactor = 0.0f;
     float textureFactor = 0.0f;
-    yObject* replacement = nullptr;  // optional far object, one reference
+    yObject* replacement = nullptr;   // optional far object, one reference
     yResTexture* material = nullptr;  // one reference
     int anchorA = 0;
     int anchorB = 0;

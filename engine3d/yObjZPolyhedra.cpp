@@ -108,9 +108,9 @@ void yObjZPolyhedra::Prepare()
 {
     for (int i = 0; i < polyCount; i++) {
         yObjZPolyhedraPoly& poly = polys[i];
-        yTextureMap2 map = ComputeTextureMap(points[poly.indices[poly.anchorA]],
-                                             points[poly.indices[poly.anchorB]], poly.texA,
-                                             poly.texB);
+        yTextureMap2 map =
+            ComputeTextureMap(points[poly.indices[poly.anchorA]],
+                              points[poly.indices[poly.anchorB]], poly.texA, poly.texB);
         poly.mapU = map.u;
         poly.mapV = map.v;
         poly.mapOrigin = map.origin;
@@ -191,9 +191,8 @@ int yObjZPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     return 1;
 }
 
-int yObjZPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre,
-                                    float* radius, float* radiusSquared, bool* hit,
-                                    yVector3* contact)
+int yObjZPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
+                                    float* radiusSquared, bool* hit, yVector3* contact)
 {
     *hit = false;
     const yVector3& c = *centre;

@@ -7,9 +7,9 @@
 
 struct yObjZPolyhedraPoly {
     int count;
-    int* indices;  // count indices into the point table, owned (malloc)
+    int* indices;           // count indices into the point table, owned (malloc)
     yResTexture* material;  // one reference
-    int anchorA;   // positions within indices
+    int anchorA;            // positions within indices
     int anchorB;
     yVector2 texA;  // (tu, tv) in texels
     yVector2 texB;
@@ -43,9 +43,9 @@ public:
     yObject* replacement = nullptr;  // optional, one reference
     int pointCount = 0;
     int polyCount = 0;
-    yVector2* points = nullptr;            // (sideways, up), owned (malloc)
-    yObjZPolyhedraPoly* polys = nullptr;   // owned (malloc)
-    float maxAbsX = 0.0f;  // derived: greatest |x|, and the range of y
+    yVector2* points = nullptr;           // (sideways, up), owned (malloc)
+    yObjZPolyhedraPoly* polys = nullptr;  // owned (malloc)
+    float maxAbsX = 0.0f;                 // derived: greatest |x|, and the range of y
     float minY = 0.0f;
     float maxY = 0.0f;
 };

@@ -60,7 +60,8 @@ extern uint32_t AnimationTime;
 // False with the stream's or the lookup's text; *out is then null.
 bool ReadResRef(yResFile* file, yInput* in, const char* type, yRes** out);
 
-template <class T> bool ReadResRef(yResFile* file, yInput* in, const char* type, T** out)
+template <class T>
+bool ReadResRef(yResFile* file, yInput* in, const char* type, T** out)
 {
     yRes* res = nullptr;
     bool ok = ReadResRef(file, in, type, &res);
@@ -71,7 +72,8 @@ template <class T> bool ReadResRef(yResFile* file, yInput* in, const char* type,
 // Gives one count back and clears the field; an empty field is skipped.
 void DropResRef(yRes** field);
 
-template <class T> void DropResRef(T** field)
+template <class T>
+void DropResRef(T** field)
 {
     yRes* res = *field;
     DropResRef(&res);

@@ -16,8 +16,14 @@ inline yTransObj IdentityTransObj()
     return {IdentityMatrix3(), {0.0f, 0.0f, 0.0f}, 1.0f};
 }
 
-inline yVector3 TransformPoint(const yTransObj& a, const yVector3& p) { return a.m * p + a.t; }
-inline yVector3 TransformVector(const yTransObj& a, const yVector3& v) { return a.m * v; }
+inline yVector3 TransformPoint(const yTransObj& a, const yVector3& p)
+{
+    return a.m * p + a.t;
+}
+inline yVector3 TransformVector(const yTransObj& a, const yVector3& v)
+{
+    return a.m * v;
+}
 
 // The inverse needs no matrix inversion: m = scale R with R orthonormal, so
 // p = mT (q - t) / scale^2.

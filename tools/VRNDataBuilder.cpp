@@ -1,11 +1,11 @@
 #include "tools/VRNDataBuilder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
@@ -103,14 +103,16 @@ bool VRNDataBuilder::Init(const std::string& resDir, const std::string& stagingD
 VRNDataFile* VRNDataBuilder::NewFile(const std::string& baseName, bool withSound)
 {
     size_t n = baseName.size();
-    bool named = n > 4 && (baseName.compare(n - 4, 4, ".yrc") == 0 || baseName.compare(n - 4, 4, ".yrb") == 0);
+    bool named = n > 4 && (baseName.compare(n - 4, 4, ".yrc") == 0 ||
+                           baseName.compare(n - 4, 4, ".yrb") == 0);
     for (size_t i = 0; named && i < n - 4; i++) {
         char c = baseName[i];
         named = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     }
     if (!named) {
-        SetErrorF("resource file name %s is not lower-case letters, digits and '_' with .yrc or .yrb\n",
-                  baseName.c_str());
+        SetErrorF(
+            "resource file name %s is not lower-case letters, digits and '_' with .yrc or .yrb\n",
+            baseName.c_str());
         return nullptr;
     }
     if (FindFile(baseName)) {
@@ -175,7 +177,8 @@ bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vect
     return ReadFileBytes(path, bytes);
 }
 
-bool VRNDataBuilder::Validate(VRNDataFile* data, const std::string& name, const std::vector<uint8_t>& bytes)
+bool VRNDataBuilder::Validate(VRNDataFile* data, const std::string& name,
+                              const std::vector<uint8_t>& bytes)
 {
     yResManager* manager;
     if (!CreateResManager(&manager, &graphics, data->withSound ? &sound : nullptr))

@@ -43,7 +43,8 @@ struct VRNDataCursor {
     }
     // A resource defined before, with one count taken; "-" is none where
     // optional.
-    template <class T> bool Ref(const char* type, bool optional, T** out)
+    template <class T>
+    bool Ref(const char* type, bool optional, T** out)
     {
         *out = nullptr;
         if (!Need(type))

@@ -32,11 +32,14 @@ struct Pen {
 };
 
 // Symbols in the vector glyph format (128-unit cell, baseline at 88).
-const uint8_t kFieldLeft[] = {40, 0x11, 20, 4, 20, 108, 0x11, 20, 4, 36, 4, 0x11, 20, 108, 36, 108, 0xFF};
-const uint8_t kFieldRight[] = {40, 0x11, 20, 4, 20, 108, 0x11, 4, 4, 20, 4, 0x11, 4, 108, 20, 108, 0xFF};
+const uint8_t kFieldLeft[] = {40, 0x11, 20,   4,  20,  108, 0x11, 20,  4,
+                              36, 4,    0x11, 20, 108, 36,  108,  0xFF};
+const uint8_t kFieldRight[] = {40, 0x11, 20,   4, 20,  108, 0x11, 4,   4,
+                               20, 4,    0x11, 4, 108, 20,  108,  0xFF};
 // Steering wheel: rim, two spokes and the hub.
-const uint8_t kSteering[] = {104, 0xB0, 52, 52, 40, 40, 0,  64,  0xB0, 52, 52, 40, 40, 64, 64,
-                             0x00, 12, 52, 92, 52, 0x00, 52, 52, 52, 92, 0xC1, 52, 52, 8,  8, 0xFF};
+const uint8_t kSteering[] = {104, 0xB0, 52, 52,   40,   40, 0,  64, 0xB0, 52,   52,
+                             40,  40,   64, 64,   0x00, 12, 52, 92, 52,   0x00, 52,
+                             52,  52,   92, 0xC1, 52,   52, 8,  8,  0xFF};
 // Pedals: a tall accelerator beside a shorter brake.
 const uint8_t kPedals[] = {104, 0xC0, 28, 64, 14, 28, 0xC0, 76, 72, 14, 20, 0xFF};
 
@@ -45,21 +48,21 @@ std::vector<int> Codes(Charset charset)
 {
     std::vector<int> codes;
     switch (charset) {
-    case kText:
-        for (int c = 32; c <= 126; c++)
-            codes.push_back(c);
-        for (int c : {0x80, 0x81, 0x82, 0x83, 169, 196, 214, 220, 223, 228, 246, 252})
-            codes.push_back(c);
-        break;
-    case kDial:
-        for (int c = 32; c <= 125; c++)
-            codes.push_back(c);
-        break;
-    case kDigits:
-        codes.push_back(' ');
-        for (int c = '0'; c <= '9'; c++)
-            codes.push_back(c);
-        break;
+        case kText:
+            for (int c = 32; c <= 126; c++)
+                codes.push_back(c);
+            for (int c : {0x80, 0x81, 0x82, 0x83, 169, 196, 214, 220, 223, 228, 246, 252})
+                codes.push_back(c);
+            break;
+        case kDial:
+            for (int c = 32; c <= 125; c++)
+                codes.push_back(c);
+            break;
+        case kDigits:
+            codes.push_back(' ');
+            for (int c = '0'; c <= '9'; c++)
+                codes.push_back(c);
+            break;
     }
     return codes;
 }
@@ -149,7 +152,8 @@ public:
         } else if (const uint8_t* glyph = Symbol(code)) {
             vector.DrawGlyph(region, 0, 0, glyph);
         } else if (style.charset == kDial && code == 125) {
-            small.DrawString(region, small.StringWidth(" ") / 2, (pen.size - small.Height()) / 2, kUnit);
+            small.DrawString(region, small.StringWidth(" ") / 2, (pen.size - small.Height()) / 2,
+                             kUnit);
         } else {
             vector.DrawChar(region, 0, 0, static_cast<uint8_t>(code));
         }
@@ -258,10 +262,12 @@ bool ReadFont(VRNDataSource* source, yGraphics* graphics, std::vector<FontStyle>
     style.paper = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
     // Keyed fonts are drawn with black as the key.
     if (style.keyed && PixelOf(graphics, style.ink) == 0)
-        return source->Fail("the ink of keyed font %s is black and would not be drawn", prefix.c_str());
-    if (style.keyed && style.charset == kDigits && PixelOf(graphics, style.paper) == 0)
-        return source->Fail("keyed digits of %s must paint their whole cell: the paper must not be black",
+        return source->Fail("the ink of keyed font %s is black and would not be drawn",
                             prefix.c_str());
+    if (style.keyed && style.charset == kDigits && PixelOf(graphics, style.paper) == 0)
+        return source->Fail(
+            "keyed digits of %s must paint their whole cell: the paper must not be black",
+            prefix.c_str());
     fonts->push_back(style);
     return true;
 }
@@ -297,7 +303,8 @@ bool ReadFontsSource(VRNDataBuilder* builder, const std::string& path)
                 return source.Fail("%s", GetError());
             file->loadedBefore = after;
             for (const FontStyle& style : fonts) {
-                if (!RenderFont(file, builder->GetGraphics(), style, style.group == kMenu ? menu : dash))
+                if (!RenderFont(file, builder->GetGraphics(), style,
+                                style.group == kMenu ? menu : dash))
                     return source.Fail("%s", GetError());
             }
         } else {

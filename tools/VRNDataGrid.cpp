@@ -66,8 +66,11 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
         bool ok = true;
         if (word == "cell" || word == "area" || word == "step" || word == "deck" ||
             word == "water") {
-            float* target = word == "cell" ? &cell : word == "area" ? &area
-                            : word == "step" ? &step : word == "deck" ? &deckSteps : &waterSteps;
+            float* target = word == "cell"   ? &cell
+                            : word == "area" ? &area
+                            : word == "step" ? &step
+                            : word == "deck" ? &deckSteps
+                                             : &waterSteps;
             ok = s.Words(2, 2) && s.Float(1, target);
             if (ok && word == "cell" && !(cell > 0.0f))
                 ok = s.Fail("the cell edge must be positive");

@@ -189,7 +189,8 @@ bool Finish(yRes* res, bool ok, VRNDataFile* file, const std::string& name, bool
     return file->Add(res, name.c_str(), keep);
 }
 
-template <class T> T* New()
+template <class T>
+T* New()
 {
     return new (std::nothrow) T;
 }
@@ -350,7 +351,8 @@ bool ParseZPolygon(VRNDataSource* s, size_t first, VRNDataFile* file, const std:
 
 // One polygon after its "|": side, [normal vertex,] indices into pointCount
 // points. The anchors and the normal vertex are positions within it.
-template <class Poly> bool ParsePolygon(Cursor* c, int pointCount, Poly* poly)
+template <class Poly>
+bool ParsePolygon(Cursor* c, int pointCount, Poly* poly)
 {
     constexpr bool withNormal = std::is_same<Poly, yObjPolyhedraPoly>::value;
     size_t start = c->i;
@@ -409,9 +411,10 @@ bool ParsePolyhedra(VRNDataSource* s, size_t first, VRNDataFile* file, const std
     }
     size_t numbers = end - c.i;
     if (ok && (numbers % kAxes || numbers / kAxes > 32767 || polys > 32767))
-        ok = s->Fail("%s needs its points as groups of %d numbers (at most 32767) and at most "
-                     "32767 polygons",
-                     name.c_str(), kAxes);
+        ok = s->Fail(
+            "%s needs its points as groups of %d numbers (at most 32767) and at most "
+            "32767 polygons",
+            name.c_str(), kAxes);
     if (ok) {
         size_t points = std::max<size_t>(numbers / kAxes, 1);
         o->points = static_cast<Point*>(calloc(points, sizeof(Point)));

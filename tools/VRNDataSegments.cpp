@@ -81,7 +81,8 @@ bool Finish(yRes* res, bool ok, VRNDataFile* file, const std::string& name, bool
 }
 
 // The fields every segment kind here starts with.
-template <class T> bool SegmentHead(Cursor* c, T* seg)
+template <class T>
+bool SegmentHead(Cursor* c, T* seg)
 {
     return c->Ref("segattribute", false, &seg->attribute) &&
            c->Float(&seg->cellSize, "the cell size") &&
@@ -113,7 +114,8 @@ bool ParseFlatPoly(VRNDataSource* s, size_t first, VRNDataFile* file, const std:
         ok = s->Fail("%s needs its points as pairs (at most 32767) and at most 32767 polygons",
                      name.c_str());
     if (ok) {
-        seg->points = static_cast<yVector2*>(calloc(std::max<size_t>(numbers / 2, 1), sizeof(yVector2)));
+        seg->points =
+            static_cast<yVector2*>(calloc(std::max<size_t>(numbers / 2, 1), sizeof(yVector2)));
         seg->polys = static_cast<ySegFlatPolygon*>(
             calloc(std::max<size_t>(polys, 1), sizeof(ySegFlatPolygon)));
         ok = (seg->points && seg->polys) || s->Fail("out of memory for %s", name.c_str());
@@ -154,9 +156,10 @@ bool ParsePolyhedra(VRNDataSource* s, size_t first, VRNDataFile* file, const std
     bool ok = SegmentHead(&c, seg) && NoObjects(s, &seg->objects, nullptr);
     size_t numbers = ok ? c.Run() : 0, faces = ok ? c.Bars() : 0;
     if (ok && (numbers % 4 || numbers / 4 > 32767 || faces > 32767))
-        ok = s->Fail("%s needs its points as groups of x y z mode (at most 32767) and at most "
-                     "32767 faces",
-                     name.c_str());
+        ok = s->Fail(
+            "%s needs its points as groups of x y z mode (at most 32767) and at most "
+            "32767 faces",
+            name.c_str());
     if (ok) {
         seg->points = static_cast<ySegPolyhedraPoint*>(
             calloc(std::max<size_t>(numbers / 4, 1), sizeof(ySegPolyhedraPoint)));
@@ -169,8 +172,8 @@ bool ParsePolyhedra(VRNDataSource* s, size_t first, VRNDataFile* file, const std
         seg->faceCount = int(faces);
         for (int k = 0; ok && k < seg->vertexCount; k++) {
             ySegPolyhedraPoint& p = seg->points[k];
-            ok = c.Float(&p.x, "a point") && c.Float(&p.y, "a point") &&
-                 c.Float(&p.z, "a point") && c.Int(-32768, 32767, &p.mode, "a height mode");
+            ok = c.Float(&p.x, "a point") && c.Float(&p.y, "a point") && c.Float(&p.z, "a point") &&
+                 c.Int(-32768, 32767, &p.mode, "a height mode");
         }
     }
     int largest = std::min(seg->vertexCount, kCameraMaxPolygonVertices);
@@ -216,8 +219,7 @@ bool ParseWater(VRNDataSource* s, size_t first, VRNDataFile* file, const std::st
 bool SkyFields(Cursor* c, yObjSky* sky, const std::string& name)
 {
     bool ok = c->Float(&sky->radiusA, "the radius") && c->Float(&sky->heightB, "the height") &&
-              c->Float(&sky->dropC, "the drop") &&
-              c->Ref("texture", false, &sky->floorMaterial) &&
+              c->Float(&sky->dropC, "the drop") && c->Ref("texture", false, &sky->floorMaterial) &&
               c->Float(&sky->floorScaleX, "the floor scale") &&
               c->Float(&sky->floorScaleY, "the floor scale") &&
               c->Ref("texture", false, &sky->bandMaterial) &&
@@ -230,14 +232,14 @@ bool SkyFields(Cursor* c, yObjSky* sky, const std::string& name)
               c->Int(3, kSkyMaxSegments, &sky->segments, "the segments") &&
               c->Int(0, kSkyMaxDomeRings, &sky->domeRings, "the dome rings");
     if (ok && !sky->Derive(name.c_str()))
-        ok = c->s->Fail("%s: the height, the band length unit and a dome's ceiling scale must "
-                        "not be 0",
-                        name.c_str());
+        ok = c->s->Fail(
+            "%s: the height, the band length unit and a dome's ceiling scale must "
+            "not be 0",
+            name.c_str());
     return ok;
 }
 
-bool ParseSky(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
-              bool keep)
+bool ParseSky(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
 {
     auto* sky = new (std::nothrow) yObjSky;
     if (!sky)
@@ -255,13 +257,13 @@ bool ParseStarSky(VRNDataSource* s, size_t first, VRNDataFile* file, const std::
         return file->Add(sky, name.c_str(), keep);
     Cursor c = {s, first, file};
     long seed = 0;
-    bool ok = SkyFields(&c, sky, name) &&
-              c.Int(0, kSkyMaxStars, &sky->starCount, "the star count") && c.Pixel(&sky->starPixel) &&
-              c.Float(&sky->starDistance, "the star distance") &&
-              c.Float(&sky->smallestSize, "the smallest size") &&
-              c.Float(&sky->largestSize, "the largest size") &&
-              c.Float(&sky->lowestHeight, "the lowest height") &&
-              c.Int(-2147483647L - 1, 2147483647L, &seed, "the seed") && c.Need("'everywhere' or 'key'");
+    bool ok =
+        SkyFields(&c, sky, name) && c.Int(0, kSkyMaxStars, &sky->starCount, "the star count") &&
+        c.Pixel(&sky->starPixel) && c.Float(&sky->starDistance, "the star distance") &&
+        c.Float(&sky->smallestSize, "the smallest size") &&
+        c.Float(&sky->largestSize, "the largest size") &&
+        c.Float(&sky->lowestHeight, "the lowest height") &&
+        c.Int(-2147483647L - 1, 2147483647L, &seed, "the seed") && c.Need("'everywhere' or 'key'");
     sky->seed = int32_t(seed);
     if (ok && s->words[c.i] == "everywhere") {
         c.i++;
@@ -288,17 +290,17 @@ bool ParseStarSky(VRNDataSource* s, size_t first, VRNDataFile* file, const std::
 std::string SegHeadText(const yObjSegment* seg, float cell, float detail, float texture,
                         const yRes* replacement)
 {
-    return Format("attribute %s cell %g detail %g texture %g replacement %s", NameOf(seg->attribute),
-                  double(cell), double(detail), double(texture), NameOf(replacement));
+    return Format("attribute %s cell %g detail %g texture %g replacement %s",
+                  NameOf(seg->attribute), double(cell), double(detail), double(texture),
+                  NameOf(replacement));
 }
 
 std::string FlatPolyText(yRes* res)
 {
     auto* s = static_cast<yObjSegFlatPoly*>(res);
-    std::string text = SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor,
-                                   s->replacement) +
-                       Format(" objects %d points %d polygons %d", s->objectCount, s->pointCount,
-                              s->polyCount);
+    std::string text =
+        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
+        Format(" objects %d points %d polygons %d", s->objectCount, s->pointCount, s->polyCount);
     for (int p = 0; p < s->polyCount; p++)
         text += Format(" | %s %d", NameOf(s->polys[p].material), s->polys[p].count);
     return text;
@@ -307,10 +309,9 @@ std::string FlatPolyText(yRes* res)
 std::string PolyhedraText(yRes* res)
 {
     auto* s = static_cast<yObjSegPolyhedra*>(res);
-    std::string text = SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor,
-                                   s->replacement) +
-                       Format(" objects %d vertices %d faces %d", s->objectCount, s->vertexCount,
-                              s->faceCount);
+    std::string text =
+        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
+        Format(" objects %d vertices %d faces %d", s->objectCount, s->vertexCount, s->faceCount);
     for (int f = 0; f < s->faceCount; f++)
         text += Format(" | %s %d", NameOf(s->faces[f].material), s->faces[f].count);
     return text;
@@ -319,10 +320,10 @@ std::string PolyhedraText(yRes* res)
 std::string WaterText(yRes* res)
 {
     auto* s = static_cast<yObjSegWater*>(res);
-    std::string text = SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor,
-                                   s->replacement) +
-                       Format(" objects %d dry %s shore %g materials", s->objectCount,
-                              NameOf(s->dryVariant), double(s->shoreHeight));
+    std::string text =
+        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
+        Format(" objects %d dry %s shore %g materials", s->objectCount, NameOf(s->dryVariant),
+               double(s->shoreHeight));
     for (const ySegWaterMaterial& m : s->materials)
         text += std::string(" ") + NameOf(m.material);
     return text;
@@ -342,8 +343,9 @@ std::string SkyText(yRes* res)
                        int(stars->starCount), unsigned(stars->starPixel),
                        double(stars->starDistance), double(stars->smallestSize),
                        double(stars->largestSize), double(stars->lowestHeight), int(stars->seed),
-                       stars->drawEverywhere ? "everywhere"
-                                             : Format("key %04X", unsigned(stars->backgroundKey)).c_str());
+                       stars->drawEverywhere
+                           ? "everywhere"
+                           : Format("key %04X", unsigned(stars->backgroundKey)).c_str());
     }
     return text;
 }

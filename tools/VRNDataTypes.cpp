@@ -59,9 +59,18 @@ std::string QuotedText(const char* s)
     return out + "\"";
 }
 
-std::string LongText(yRes* r) { return Format("%" PRId32, static_cast<yResLong*>(r)->value); }
-std::string FloatText(yRes* r) { return Format("%.9g", static_cast<yResFloat*>(r)->value); }
-std::string StringText(yRes* r) { return QuotedText(static_cast<yResString*>(r)->text); }
+std::string LongText(yRes* r)
+{
+    return Format("%" PRId32, static_cast<yResLong*>(r)->value);
+}
+std::string FloatText(yRes* r)
+{
+    return Format("%.9g", static_cast<yResFloat*>(r)->value);
+}
+std::string StringText(yRes* r)
+{
+    return QuotedText(static_cast<yResString*>(r)->text);
+}
 
 std::string ColorText(yRes* r)
 {
@@ -84,7 +93,10 @@ std::string PaletteText(yRes* r)
     return Format("%u colours #%08x", p->count, h);
 }
 
-std::string BitmapSummary(yRes* r) { return BitmapText(static_cast<yResBitmap*>(r)->bitmap); }
+std::string BitmapSummary(yRes* r)
+{
+    return BitmapText(static_cast<yResBitmap*>(r)->bitmap);
+}
 
 std::string BitmapTranspText(yRes* r)
 {
@@ -116,8 +128,8 @@ std::string SoundText(yRes* r)
         memcpy(bits, v, sizeof bits);
         h = Fingerprint(Fingerprint(h, bits[0]), bits[1]);
     }
-    return Format("%s %u frames a %.9g b %.9g #%08x", s->stereo ? "stereo" : "mono", s->length, s->a,
-                  s->b, h);
+    return Format("%s %u frames a %.9g b %.9g #%08x", s->stereo ? "stereo" : "mono", s->length,
+                  s->a, s->b, h);
 }
 
 std::string SegAttributeText(yRes* r)
@@ -129,7 +141,8 @@ std::string SegAttributeText(yRes* r)
 
 // --- text forms
 
-bool ParseLong(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParseLong(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+               bool keep)
 {
     long v;
     if (!s->Words(first + 1, first + 1) || !s->Int(first, INT32_MIN, INT32_MAX, &v))
@@ -140,7 +153,8 @@ bool ParseLong(VRNDataSource* s, size_t first, VRNDataFile* file, const std::str
     return file->Add(res, name.c_str(), keep);
 }
 
-bool ParseFloat(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParseFloat(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                bool keep)
 {
     float v;
     if (!s->Words(first + 1, first + 1) || !s->Float(first, &v))
@@ -152,7 +166,8 @@ bool ParseFloat(VRNDataSource* s, size_t first, VRNDataFile* file, const std::st
 }
 
 // The rest of the line; "\n" stands for a line feed and "\\" for a backslash.
-bool ParseString(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParseString(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                 bool keep)
 {
     std::string raw = s->Rest(first), text;
     for (size_t i = 0; i < raw.size(); i++) {
@@ -177,7 +192,8 @@ bool ParseString(VRNDataSource* s, size_t first, VRNDataFile* file, const std::s
     return file->Add(res, name.c_str(), keep);
 }
 
-bool ParseColor(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParseColor(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                bool keep)
 {
     int r, g, b;
     long a = 255;
@@ -192,7 +208,8 @@ bool ParseColor(VRNDataSource* s, size_t first, VRNDataFile* file, const std::st
 
 // "-" for no target; a target must be defined before (here or in a file
 // loaded earlier).
-bool ParsePointer(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name, bool keep)
+bool ParsePointer(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
+                  bool keep)
 {
     if (!s->Words(first + 1, first + 1))
         return false;

@@ -31,7 +31,8 @@ const Source kSources[] = {
 
 int Usage()
 {
-    fprintf(stderr, "usage: vrnbuild [--plain] --data <folder> --res <folder> --staging <folder>\n");
+    fprintf(stderr,
+            "usage: vrnbuild [--plain] --data <folder> --res <folder> --staging <folder>\n");
     return 2;
 }
 

@@ -106,7 +106,8 @@ bool Sheet(yResManager* manager, const char* prefix, const char* picture, const 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: vrndump <file>... | vrndump --sheet <prefix> <picture.ppm> <file>\n");
+        fprintf(stderr,
+                "usage: vrndump <file>... | vrndump --sheet <prefix> <picture.ppm> <file>\n");
         return 2;
     }
     InstallEngineTypes();

@@ -53,8 +53,7 @@ int main(int argc, char** argv)
         return Usage();
     float values[9] = {0, 0, 0, 0, 0, 0, 0, 0, 400};
     int required = map ? 0 : 6, given = argc - 4;
-    if (given < required || given > required + 3 || given == required + 1 ||
-        (map && given > 2))
+    if (given < required || given > required + 3 || given == required + 1 || (map && given > 2))
         return Usage();
     for (int i = 0; i < given; i++) {
         if (!Number(argv[4 + i], &values[i]))

@@ -20,8 +20,14 @@ struct Vec2 {
 };
 
 // A front wheel's frame is its body frame turned by the steering angle.
-Vec2 BodyToWheel(float x, float y, float s, float c) { return {x * c - y * s, y * c + x * s}; }
-Vec2 WheelToBody(float x, float y, float s, float c) { return {x * c + y * s, y * c - x * s}; }
+Vec2 BodyToWheel(float x, float y, float s, float c)
+{
+    return {x * c - y * s, y * c + x * s};
+}
+Vec2 WheelToBody(float x, float y, float s, float c)
+{
+    return {x * c + y * s, y * c - x * s};
+}
 
 // Unit direction of (x, y); (0, 0) for a zero vector.
 Vec2 Unit(float x, float y)
@@ -39,12 +45,19 @@ void LimitLength(yVector3* v, float limit)
         *v = *v * (limit / length);
 }
 
-bool Finite(float f) { return std::isfinite(f); }
-bool Finite(const yVector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
+bool Finite(float f)
+{
+    return std::isfinite(f);
+}
+bool Finite(const yVector3& v)
+{
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
 
 }  // namespace
 
-void VRNCarKinematik::Init(const yVector3* initialPosition, const yVector3* initialForward, const yVector3* initialUp)
+void VRNCarKinematik::Init(const yVector3* initialPosition, const yVector3* initialForward,
+                           const yVector3* initialUp)
 {
     stepTime = 0.01f;
     gravity = 9.81f;
@@ -70,7 +83,7 @@ void VRNCarKinematik::Init(const yVector3* initialPosition, const yVector3* init
     lateralRelaxation = 7e-7f;
     slidingFactor = 0.91f;
     sphereCount = 6;
-    const yVector3 centres[6] = {{0.3f, 1.2f, 0.35f}, {-0.3f, 1.2f, 0.35f}, {0.3f, 0.0f, 0.35f},
+    const yVector3 centres[6] = {{0.3f, 1.2f, 0.35f},  {-0.3f, 1.2f, 0.35f}, {0.3f, 0.0f, 0.35f},
                                  {-0.3f, 0.0f, 0.35f}, {0.3f, -1.2f, 0.35f}, {-0.3f, -1.2f, 0.35f}};
     for (int i = 0; i < kMaxSpheres; i++) {
         sphereCentre[i] = i < 6 ? centres[i] : yVector3{0.0f, 0.0f, 0.0f};
@@ -166,8 +179,9 @@ bool VRNCarKinematik::RestoreState(const VRNCarState* in)
     }
     bool finite = Finite(in->steerSinFL) && Finite(in->steerCosFL) && Finite(in->steerSinFR) &&
                   Finite(in->steerCosFR) && Finite(in->clutchLimit) && Finite(in->throttle) &&
-                  Finite(in->rearBrakeForce) && Finite(in->frontBrakeForce) && Finite(in->position) &&
-                  Finite(in->forward) && Finite(in->up) && Finite(in->momentum) && Finite(in->angularMomentum) &&
+                  Finite(in->rearBrakeForce) && Finite(in->frontBrakeForce) &&
+                  Finite(in->position) && Finite(in->forward) && Finite(in->up) &&
+                  Finite(in->momentum) && Finite(in->angularMomentum) &&
                   Finite(in->engineAngularMomentum);
     for (int k = 0; k < kWheelCount; k++)
         finite = finite && Finite(in->wheelSpeed[k]) && Finite(in->contact[k]);
@@ -209,7 +223,8 @@ bool VRNCarKinematik::RestoreState(const VRNCarState* in)
     engineAngularMomentum = in->engineAngularMomentum;
 
     velocity = momentum / mass;
-    angularVelocity = {angularMomentum.x / inertia.x, angularMomentum.y / inertia.y, angularMomentum.z / inertia.z};
+    angularVelocity = {angularMomentum.x / inertia.x, angularMomentum.y / inertia.y,
+                       angularMomentum.z / inertia.z};
     engineSpeed = engineAngularMomentum / engineInertia * kRadPerSecToRpm;
     laggingSinFL = steerSinFL;
     laggingSinFR = steerSinFR;
@@ -425,7 +440,8 @@ void VRNCarKinematik::Step()
             d.x -= std::fabs(speed) * dt * lateralRelaxation * x;
             if (front) {
                 float o = *lagging - steer;
-                o = (o + dt * angularVelocity.z - speed * x * dt * 0.002f) / (std::fabs(speed) * dt * 200.0f + 1.0f);
+                o = (o + dt * angularVelocity.z - speed * x * dt * 0.002f) /
+                    (std::fabs(speed) * dt * 200.0f + 1.0f);
                 float bound = g * 2e-5f;
                 if (g > 0.0001f && tangential / g > 0.8f)
                     bound = (1.0f - tangential / g) * 0.2f * bound;
@@ -464,7 +480,8 @@ void VRNCarKinematik::Step()
                     y = (mu * u.y + nrm.y) * z / m;
                     if (pass == 6)
                         break;
-                    Vec2 slide = {d.x - (x + p.x / dt * lateralDamping) / (lateralStiffness + lateralDamping / dt),
+                    Vec2 slide = {d.x - (x + p.x / dt * lateralDamping) /
+                                            (lateralStiffness + lateralDamping / dt),
                                   d.y - (y + p.y / dt * longitudinalDamping) /
                                             (longitudinalStiffness + longitudinalDamping / dt)};
                     Vec2 h = Unit(u.x, u.y);
@@ -483,7 +500,8 @@ void VRNCarKinematik::Step()
                 }
             }
             d.x = (p.x * lateralDamping + x * dt) / (lateralStiffness * dt + lateralDamping);
-            d.y = (y * dt + p.y * longitudinalDamping) / (dt * longitudinalStiffness + longitudinalDamping);
+            d.y = (y * dt + p.y * longitudinalDamping) /
+                  (dt * longitudinalStiffness + longitudinalDamping);
             if (front)
                 *lagging = steer;
         }
@@ -517,7 +535,8 @@ void VRNCarKinematik::Step()
     const float k = (target - engineSpeed) / throttleBand;
     float torque;
     if (k >= 0.0f)
-        torque = std::min(k, 1.0f) * (torqueA * engineSpeed * engineSpeed + torqueB * engineSpeed + torqueC);
+        torque = std::min(k, 1.0f) *
+                 (torqueA * engineSpeed * engineSpeed + torqueB * engineSpeed + torqueC);
     else
         torque = std::max(k, -1.0f) * -engineBraking * engineSpeed;
     engineAngularMomentum = std::max(engineAngularMomentum + torque * dt, 0.0f);
@@ -558,7 +577,8 @@ void VRNCarKinematik::Step()
     ApplyImpulse(&airDrag, &origin, dt);
 
     // 12. Turn the body.
-    angularVelocity = {angularMomentum.x / inertia.x, angularMomentum.y / inertia.y, angularMomentum.z / inertia.z};
+    angularVelocity = {angularMomentum.x / inertia.x, angularMomentum.y / inertia.y,
+                       angularMomentum.z / inertia.z};
     const float w = Length(angularVelocity);
     if (w >= 0.01f) {
         yVector3 worldMomentum, worldAngularMomentum, axis;

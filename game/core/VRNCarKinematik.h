@@ -63,8 +63,8 @@ public:
     // one lies nearer; stores its grip and rolling-resistance factors (0 and
     // 0 without a hit) and its normal (any length, either orientation; the
     // reversed direction without a hit). The result is not used.
-    virtual int QueryGround(const yVector3* origin, const yVector3* direction, float* distance, float* grip,
-                            float* rollingResistance, yVector3* normal) = 0;
+    virtual int QueryGround(const yVector3* origin, const yVector3* direction, float* distance,
+                            float* grip, float* rollingResistance, yVector3* normal) = 0;
     // Nearest obstacle to a body sphere, world coordinates in metres: sets
     // *hit when a surface lies closer than radius to centre, then *toSurface
     // is the vector from the centre to the nearest surface point and

@@ -29,18 +29,18 @@ inline uint8_t KeyStep(uint32_t method, uint32_t* key)
     uint32_t k = *key;
     uint8_t mask;
     switch (method) {
-    case 0:
-        k = k * 1664525u + 1013904223u;
-        mask = static_cast<uint8_t>(k >> 24);
-        break;
-    case 1:
-        k = (k + 0x3c6ef35fu) ^ 0x5au;
-        mask = (k & 0x100u) ? 0xb7 : 0x4d;
-        break;
-    default:
-        k = (k + 0x9e3779b9u) ^ (k >> 11);
-        mask = static_cast<uint8_t>(k >> ((k & 3u) * 8));
-        break;
+        case 0:
+            k = k * 1664525u + 1013904223u;
+            mask = static_cast<uint8_t>(k >> 24);
+            break;
+        case 1:
+            k = (k + 0x3c6ef35fu) ^ 0x5au;
+            mask = (k & 0x100u) ? 0xb7 : 0x4d;
+            break;
+        default:
+            k = (k + 0x9e3779b9u) ^ (k >> 11);
+            mask = static_cast<uint8_t>(k >> ((k & 3u) * 8));
+            break;
     }
     *key = k;
     return mask;
@@ -60,7 +60,8 @@ inline uint8_t Unscramble(uint32_t method, uint32_t* key, uint8_t b)
 }
 
 // One loop per method, so the switch stays out of the byte loop.
-template <uint32_t M> void UnscrambleAll(uint32_t* key, uint8_t* p, uint32_t n)
+template <uint32_t M>
+void UnscrambleAll(uint32_t* key, uint8_t* p, uint32_t n)
 {
     uint32_t k = *key;
     for (uint32_t i = 0; i < n; i++)
@@ -68,7 +69,8 @@ template <uint32_t M> void UnscrambleAll(uint32_t* key, uint8_t* p, uint32_t n)
     *key = k;
 }
 
-template <uint32_t M> void ScrambleAll(uint32_t* key, const uint8_t* src, uint8_t* dst, uint32_t n)
+template <uint32_t M>
+void ScrambleAll(uint32_t* key, const uint8_t* src, uint8_t* dst, uint32_t n)
 {
     uint32_t k = *key;
     for (uint32_t i = 0; i < n; i++)

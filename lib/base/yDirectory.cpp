@@ -127,9 +127,9 @@ void yDirectory::SortByName()
     // sorted prefix, so equal names keep their order.
     size_t count = 0;
     for (yDirEntry* e = entries.first; e; e = e->next) {
-        yDirEntry** at = std::upper_bound(sorted, sorted + count, e, [](const yDirEntry* a, const yDirEntry* b) {
-            return strcmp(a->name, b->name) < 0;
-        });
+        yDirEntry** at = std::upper_bound(
+            sorted, sorted + count, e,
+            [](const yDirEntry* a, const yDirEntry* b) { return strcmp(a->name, b->name) < 0; });
         memmove(at + 1, at, size_t(sorted + count - at) * sizeof *at);
         *at = e;
         count++;

@@ -3,12 +3,14 @@
 // are owned by whoever created them, never by the list.
 #pragma once
 
-template <class T> struct yNode {
+template <class T>
+struct yNode {
     T* next = nullptr;
     T* prev = nullptr;
 };
 
-template <class T> struct yList {
+template <class T>
+struct yList {
     T* first = nullptr;
     T* last = nullptr;
 

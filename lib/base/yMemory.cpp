@@ -2,9 +2,18 @@
 
 #include <cstdlib>
 
-uint32_t GetFreeMemory() { return 0; }
-uint32_t GetTotalMemory() { return 0; }
-uint32_t GetLargestFreeBlock() { return 0; }
+uint32_t GetFreeMemory()
+{
+    return 0;
+}
+uint32_t GetTotalMemory()
+{
+    return 0;
+}
+uint32_t GetLargestFreeBlock()
+{
+    return 0;
+}
 
 uint32_t ProbeAllocatableMemory()
 {

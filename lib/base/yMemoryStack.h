@@ -34,8 +34,7 @@ private:
 //     auto* points = frame.As<float>();
 class yStackFrame {
 public:
-    yStackFrame(yMemoryStack* stack, uint64_t bytes)
-        : stack(stack), data(stack->Take(bytes)) {}
+    yStackFrame(yMemoryStack* stack, uint64_t bytes) : stack(stack), data(stack->Take(bytes)) {}
     ~yStackFrame()
     {
         if (data)
@@ -46,7 +45,11 @@ public:
 
     explicit operator bool() const { return data != nullptr; }
     void* Data() const { return data; }
-    template <class T> T* As() const { return static_cast<T*>(data); }
+    template <class T>
+    T* As() const
+    {
+        return static_cast<T*>(data);
+    }
 
 private:
     yMemoryStack* stack;

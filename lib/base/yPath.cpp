@@ -429,7 +429,8 @@ int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char*
     // Every name of the counter is tried at most once.
     for (long tries = 0; tries < kTempNames; tries++) {
         AdvanceTempName();
-        if (snprintf(candidate, sizeof candidate, "%s%s", tempName, suffix) >= int(sizeof candidate)) {
+        if (snprintf(candidate, sizeof candidate, "%s%s", tempName, suffix) >=
+            int(sizeof candidate)) {
             SetErrorF("path too long: %s%s\n", tempName, suffix);
             return 0;
         }

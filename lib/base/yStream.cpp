@@ -1,13 +1,13 @@
 #include "lib/base/yStream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "lib/base/yError.h"
 
@@ -226,7 +226,8 @@ bool yInput::ReadBool()
 namespace {
 
 // The next N bytes, straight from the buffer when it holds them.
-template <int N> inline void Take(yInput* in, uint8_t* b)
+template <int N>
+inline void Take(yInput* in, uint8_t* b)
 {
     if (in->left >= N) {
         memcpy(b, in->current, N);
@@ -574,8 +575,7 @@ bool yOutputFile::Create(const char* fileName, uint32_t bufferSize)
 bool yOutputFile::Attach(int fd, const char* fileName, uint32_t bufferSize)
 {
     descriptor = fd;
-    if (!PathToNative(name, sizeof name, fileName, false) ||
-        !InitUnsigned(bufferSize)) {
+    if (!PathToNative(name, sizeof name, fileName, false) || !InitUnsigned(bufferSize)) {
         close(descriptor);
         descriptor = -1;
         return false;

@@ -14,14 +14,37 @@ bool yJoystick::Init()
     return true;
 }
 
-void yJoystick::Done() {}
-bool yJoystick::IsOk() { return true; }
-int yJoystick::GetNumButtons() { return 0; }
-int yJoystick::GetNumAxes() { return 0; }
-bool yJoystick::NeedsCalibration() { return false; }
-int yJoystick::GetNumber() { return 1; }
-bool yJoystick::IsConnected() { return true; }
-bool yJoystick::HasForceFeedback() { return false; }
+void yJoystick::Done()
+{
+}
+bool yJoystick::IsOk()
+{
+    return true;
+}
+int yJoystick::GetNumButtons()
+{
+    return 0;
+}
+int yJoystick::GetNumAxes()
+{
+    return 0;
+}
+bool yJoystick::NeedsCalibration()
+{
+    return false;
+}
+int yJoystick::GetNumber()
+{
+    return 1;
+}
+bool yJoystick::IsConnected()
+{
+    return true;
+}
+bool yJoystick::HasForceFeedback()
+{
+    return false;
+}
 
 bool yJoystick::StartForceFeedback(uint32_t)
 {
@@ -29,10 +52,19 @@ bool yJoystick::StartForceFeedback(uint32_t)
     return false;
 }
 
-uint32_t yJoystick::GetForceFeedbackAxes() { return 0; }
-void yJoystick::StopForceFeedback() {}
-void yJoystick::SetForce(const float[]) {}
-void yJoystick::ReadRaw(float[kMaxAxes], uint32_t*) {}
+uint32_t yJoystick::GetForceFeedbackAxes()
+{
+    return 0;
+}
+void yJoystick::StopForceFeedback()
+{
+}
+void yJoystick::SetForce(const float[])
+{
+}
+void yJoystick::ReadRaw(float[kMaxAxes], uint32_t*)
+{
+}
 
 void yJoystick::ReadAndEdges()
 {
@@ -92,7 +124,10 @@ void yJoystick::CalibrationStep()
     Normalise();
 }
 
-void yJoystick::EndCalibration() { CalibrationStep(); }
+void yJoystick::EndCalibration()
+{
+    CalibrationStep();
+}
 
 void yJoystick::GetCalibration(float out[kCalibrationValues]) const
 {

@@ -11,44 +11,46 @@ constexpr int32_t kDoublePressMs = 251;
 
 void yMouseEdges::Reset()
 {
-  previousBits = 0;
-  wheelSynchronised = false;
-  uint32_t now = GetTime();
-  for (uint32_t& t : lastPress) t = now - 10000;
+    previousBits = 0;
+    wheelSynchronised = false;
+    uint32_t now = GetTime();
+    for (uint32_t& t : lastPress)
+        t = now - 10000;
 }
 
 uint32_t yMouseEdges::Update(uint32_t held, int32_t wheel)
 {
-  static const uint32_t kHeld[3] = {kMouseLeftHeld, kMouseMiddleHeld, kMouseRightHeld};
-  static const uint32_t kPressed[3] = {kMouseLeftPressed, kMouseMiddlePressed,
-                                       kMouseRightPressed};
-  static const uint32_t kReleased[3] = {kMouseLeftReleased, kMouseMiddleReleased,
-                                        kMouseRightReleased};
-  static const uint32_t kDouble[3] = {kMouseLeftDouble, kMouseMiddleDouble, kMouseRightDouble};
-  uint32_t result = 0;
-  for (int b = 0; b < 3; ++b) {
-    if (held & kHeld[b]) {
-      result |= kHeld[b];
-      if (!(previousBits & kHeld[b])) {
-        result |= kPressed[b];
-        uint32_t now = GetTime();
-        if (int32_t(now - lastPress[b]) < kDoublePressMs) result |= kDouble[b];
-        lastPress[b] = now;
-      }
-    } else if (previousBits & kHeld[b]) {
-      result |= kReleased[b];
+    static const uint32_t kHeld[3] = {kMouseLeftHeld, kMouseMiddleHeld, kMouseRightHeld};
+    static const uint32_t kPressed[3] = {kMouseLeftPressed, kMouseMiddlePressed,
+                                         kMouseRightPressed};
+    static const uint32_t kReleased[3] = {kMouseLeftReleased, kMouseMiddleReleased,
+                                          kMouseRightReleased};
+    static const uint32_t kDouble[3] = {kMouseLeftDouble, kMouseMiddleDouble, kMouseRightDouble};
+    uint32_t result = 0;
+    for (int b = 0; b < 3; ++b) {
+        if (held & kHeld[b]) {
+            result |= kHeld[b];
+            if (!(previousBits & kHeld[b])) {
+                result |= kPressed[b];
+                uint32_t now = GetTime();
+                if (int32_t(now - lastPress[b]) < kDoublePressMs)
+                    result |= kDouble[b];
+                lastPress[b] = now;
+            }
+        } else if (previousBits & kHeld[b]) {
+            result |= kReleased[b];
+        }
     }
-  }
-  if (!wheelSynchronised) {
-    wheelPosition = 0;
-    wheelSynchronised = true;
-  } else if (wheel < wheelPosition) {
-    result |= kMouseWheelUp;
-    --wheelPosition;
-  } else if (wheel > wheelPosition) {
-    result |= kMouseWheelDown;
-    ++wheelPosition;
-  }
-  previousBits = result;
-  return result;
+    if (!wheelSynchronised) {
+        wheelPosition = 0;
+        wheelSynchronised = true;
+    } else if (wheel < wheelPosition) {
+        result |= kMouseWheelUp;
+        --wheelPosition;
+    } else if (wheel > wheelPosition) {
+        result |= kMouseWheelDown;
+        ++wheelPosition;
+    }
+    previousBits = result;
+    return result;
 }

@@ -15,7 +15,9 @@ bool ySound::Init(bool isStereo, uint32_t frames, float valueA, float valueB, yS
     return true;
 }
 
-void ySound::Done() {}
+void ySound::Done()
+{
+}
 
 void ySound::Clear()
 {
@@ -54,9 +56,15 @@ void ySound16::Done()
     data = nullptr;
 }
 
-ySound16::~ySound16() { free(data); }
+ySound16::~ySound16()
+{
+    free(data);
+}
 
-static float FromSample(int value) { return float(value) / 32767.0f; }
+static float FromSample(int value)
+{
+    return float(value) / 32767.0f;
+}
 
 static int16_t Limit(float shifted)
 {
@@ -71,7 +79,10 @@ static int16_t Limit(float shifted)
     return int16_t(s);
 }
 
-int16_t ySound16::ToSample(float value) { return Limit(value * 32767.0f + 32767.5f); }
+int16_t ySound16::ToSample(float value)
+{
+    return Limit(value * 32767.0f + 32767.5f);
+}
 
 float ySound16::GetMono(uint32_t i)
 {
@@ -80,9 +91,15 @@ float ySound16::GetMono(uint32_t i)
     return FromSample(data[i]);
 }
 
-float ySound16::GetLeft(uint32_t i) { return FromSample(stereo ? data[2 * i] : data[i]); }
+float ySound16::GetLeft(uint32_t i)
+{
+    return FromSample(stereo ? data[2 * i] : data[i]);
+}
 
-float ySound16::GetRight(uint32_t i) { return FromSample(stereo ? data[2 * i + 1] : data[i]); }
+float ySound16::GetRight(uint32_t i)
+{
+    return FromSample(stereo ? data[2 * i + 1] : data[i]);
+}
 
 void ySound16::SetMono(uint32_t i, float value)
 {

@@ -6,7 +6,10 @@
 #include "lib/base/yStream.h"
 #include "lib/dev/ySound.h"
 
-bool ySoundDrv16::Init() { return true; }
+bool ySoundDrv16::Init()
+{
+    return true;
+}
 
 void ySoundDrv16::Done()
 {

@@ -32,8 +32,8 @@ public:
     virtual uint32_t GetVoicePosition(int voice) = 0;
     virtual void SetVoiceFrequency(int voice, float frequency) = 0;
     virtual void SetVoiceVolume(int voice, int volume, int balance) = 0;
-    virtual void QueueSound(int voice, ySound* sound, float frequency, uint32_t start,
-                            int volume, int balance, bool loop) = 0;
+    virtual void QueueSound(int voice, ySound* sound, float frequency, uint32_t start, int volume,
+                            int balance, bool loop) = 0;
     virtual bool IsQueueFree(int voice) = 0;
     virtual void CancelQueued(int voice) = 0;
     virtual ~ySoundDrv() = default;

@@ -78,14 +78,20 @@ void yMixActivate(yMixSound* target, const yMixSound& source)
     __atomic_store_n(&target->data, source.data, __ATOMIC_RELEASE);
 }
 
-void yMixClear(yMixSound* target) { __atomic_store_n(&target->data, nullptr, __ATOMIC_RELEASE); }
+void yMixClear(yMixSound* target)
+{
+    __atomic_store_n(&target->data, nullptr, __ATOMIC_RELEASE);
+}
 
 const int16_t* yMixData(const yMixSound& sound)
 {
     return __atomic_load_n(&sound.data, __ATOMIC_ACQUIRE);
 }
 
-static inline int16_t Add16(int16_t a, int32_t b) { return int16_t(uint16_t(a + uint16_t(b))); }
+static inline int16_t Add16(int16_t a, int32_t b)
+{
+    return int16_t(uint16_t(a + uint16_t(b)));
+}
 
 // Mixes one sound into out[from..frames); returns the frame where it stopped.
 static uint32_t MixSound(yMixSound& s, uint64_t step, int shift, bool stereoOutput, int16_t* out,

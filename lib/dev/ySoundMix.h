@@ -14,8 +14,8 @@ struct yMixSound {
     uint32_t length;      // frames
     int32_t position;     // frame index
     uint32_t fraction;
-    int32_t frequency;    // Hz: frames consumed per second
-    int32_t leftVolume;   // 16.16, 0..65536
+    int32_t frequency;   // Hz: frames consumed per second
+    int32_t leftVolume;  // 16.16, 0..65536
     int32_t rightVolume;
     uint16_t stereo;
     uint16_t loop;

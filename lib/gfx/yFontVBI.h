@@ -26,55 +26,54 @@
 extern const uint8_t* const kVBIGlyphs[256];
 
 class yFontVBI : public yFont {
- public:
-  yFontVBI() = default;
+public:
+    yFontVBI() = default;
 
-  bool Create(uint32_t colour, int size, float xScale, float penX, float penY, bool pixelSnap,
-              float letterSpacing);
+    bool Create(uint32_t colour, int size, float xScale, float penX, float penY, bool pixelSnap,
+                float letterSpacing);
 
-  int Height() override;
-  int CharWidth(uint8_t ch) override;
-  int DrawChar(yRegion* region, int x, int y, uint8_t ch) override;
-  int LineGap() override;
-  bool IsTransparent() override;
+    int Height() override;
+    int CharWidth(uint8_t ch) override;
+    int DrawChar(yRegion* region, int x, int y, uint8_t ch) override;
+    int LineGap() override;
+    bool IsTransparent() override;
 
-  virtual uint32_t GetColor();
-  virtual float GetXScale();
-  virtual float GetPenX();
-  virtual float GetPenY();
-  virtual bool GetPixelSnap();
-  virtual float GetLetterSpacing();
-  virtual void SetColor(uint32_t colour);
-  virtual void SetSize(int size);
-  virtual void SetXScale(float xScale);
-  virtual void SetPen(float penX, float penY);
-  virtual void SetPixelSnap(bool pixelSnap);
-  virtual void SetLetterSpacing(float letterSpacing);
+    virtual uint32_t GetColor();
+    virtual float GetXScale();
+    virtual float GetPenX();
+    virtual float GetPenY();
+    virtual bool GetPixelSnap();
+    virtual float GetLetterSpacing();
+    virtual void SetColor(uint32_t colour);
+    virtual void SetSize(int size);
+    virtual void SetXScale(float xScale);
+    virtual void SetPen(float penX, float penY);
+    virtual void SetPixelSnap(bool pixelSnap);
+    virtual void SetLetterSpacing(float letterSpacing);
 
-  // The built-in glyph of ch, null for codes without one.
-  static const uint8_t* GetGlyph(uint8_t ch);
-  // Advance of any glyph string in pixels with this font's size and spacing.
-  int GlyphWidth(const uint8_t* glyph);
-  // Draws any glyph string of the format above as DrawChar does; returns its
-  // advance. The data builder draws its symbols with it.
-  int DrawGlyph(yRegion* region, int x, int y, const uint8_t* glyph);
+    // The built-in glyph of ch, null for codes without one.
+    static const uint8_t* GetGlyph(uint8_t ch);
+    // Advance of any glyph string in pixels with this font's size and spacing.
+    int GlyphWidth(const uint8_t* glyph);
+    // Draws any glyph string of the format above as DrawChar does; returns its
+    // advance. The data builder draws its symbols with it.
+    int DrawGlyph(yRegion* region, int x, int y, const uint8_t* glyph);
 
- protected:
-  float xScale = 1.0f;
-  float penX = 0.0f;
-  float penY = 0.0f;
-  float letterSpacing = 0.0f;
-  uint32_t colour = 0;
-  int size = 0;
-  bool pixelSnap = false;
+protected:
+    float xScale = 1.0f;
+    float penX = 0.0f;
+    float penY = 0.0f;
+    float letterSpacing = 0.0f;
+    uint32_t colour = 0;
+    int size = 0;
+    bool pixelSnap = false;
 
- private:
-  void DrawCommands(yRegion* region, const uint8_t* p);
-  void FillEllipse(yRegion* region, float cx, float cy, float rx, float ry);
-  void DrawArc(yRegion* region, const uint8_t* p);
-  void DrawDot(yRegion* region, float x, float y, float rx, float ry);
-  void DrawAxisStroke(yRegion* region, float x1, float y1, float x2, float y2, int cap1,
-                      int cap2, bool vertical);
-  bool DrawDiagonal(yRegion* region, float x1, float y1, float x2, float y2, int cap1,
-                    int cap2);
+private:
+    void DrawCommands(yRegion* region, const uint8_t* p);
+    void FillEllipse(yRegion* region, float cx, float cy, float rx, float ry);
+    void DrawArc(yRegion* region, const uint8_t* p);
+    void DrawDot(yRegion* region, float x, float y, float rx, float ry);
+    void DrawAxisStroke(yRegion* region, float x1, float y1, float x2, float y2, int cap1, int cap2,
+                        bool vertical);
+    bool DrawDiagonal(yRegion* region, float x1, float y1, float x2, float y2, int cap1, int cap2);
 };

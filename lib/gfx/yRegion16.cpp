@@ -14,128 +14,150 @@
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegionRaster.h"
 
-yRegion16::yRegion16() : pixels(nullptr) {}
+yRegion16::yRegion16() : pixels(nullptr)
+{
+}
 
 bool yRegion16::Init(int newWidth, int newHeight, int newOriginX, int newOriginY, int x1, int y1,
-                     int x2, int y2, yGraphics* newDriver, uint16_t* newPixels) {
-  pixels = newPixels;
-  return yRegion::Init(newWidth, newHeight, newOriginX, newOriginY, x1, y1, x2, y2, newDriver);
+                     int x2, int y2, yGraphics* newDriver, uint16_t* newPixels)
+{
+    pixels = newPixels;
+    return yRegion::Init(newWidth, newHeight, newOriginX, newOriginY, x1, y1, x2, y2, newDriver);
 }
 
-bool yRegion16::Clone(yRegion** out) {
-  *out = NewInit<yRegion16>([&](yRegion16* r) {
-    return r->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, driver,
-                   pixels);
-  });
-  return *out != nullptr;
+bool yRegion16::Clone(yRegion** out)
+{
+    *out = NewInit<yRegion16>([&](yRegion16* r) {
+        return r->Init(width, height, originX, originY, clipX1, clipY1, clipX2, clipY2, driver,
+                       pixels);
+    });
+    return *out != nullptr;
 }
 
-void yRegion16::PutPixelRaw(int x, int y, uint32_t pixel) {
-  pixels[static_cast<ptrdiff_t>(y) * width + x] = static_cast<uint16_t>(pixel);
+void yRegion16::PutPixelRaw(int x, int y, uint32_t pixel)
+{
+    pixels[static_cast<ptrdiff_t>(y) * width + x] = static_cast<uint16_t>(pixel);
 }
 
-uint32_t yRegion16::GetPixelRaw(int x, int y) {
-  return pixels[static_cast<ptrdiff_t>(y) * width + x];
+uint32_t yRegion16::GetPixelRaw(int x, int y)
+{
+    return pixels[static_cast<ptrdiff_t>(y) * width + x];
 }
 
-void yRegion16::HLineRaw(int x, int y, int length, uint32_t pixel) {
-  if (length <= 0) return;
-  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
-  uint16_t v = static_cast<uint16_t>(pixel);
-  int i = 0;
-#if defined(__SSE2__)
-  __m128i eight = _mm_set1_epi16(static_cast<short>(v));
-  for (; i + 8 <= length; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), eight);
-#endif
-  // Pairs as one 32-bit store, then the odd last pixel.
-  uint32_t pair = v | (static_cast<uint32_t>(v) << 16);
-  for (; i + 2 <= length; i += 2) std::memcpy(p + i, &pair, 4);
-  if (i < length) p[i] = v;
-}
-
-void yRegion16::VLineRaw(int x, int y, int length, uint32_t pixel) {
-  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
-  uint16_t v = static_cast<uint16_t>(pixel);
-  int i = 0;
-  do p[static_cast<ptrdiff_t>(i) * width] = v;
-  while (++i < length);
-}
-
-void yRegion16::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float percent) {
-  if (length <= 0) return;
-  const uint16_t* table = static_cast<yGraphics16*>(driver)->GetShadeTable();
-  int level = ShadeLevel(percent);
-  uint16_t add = table[level * 65536 + (pixel & 0xFFFFu)];
-  const uint16_t* under = table + (31 - level) * 65536;
-  uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
-  // The two shaded values sum per field without carries (their levels add
-  // up to 31).
-  for (int i = 0; i < length; i++) p[i] = static_cast<uint16_t>(under[p[i]] + add);
-}
-
-void yRegion16::PutBitmap(int x, int y, yBitmap* bitmap) {
-  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
-  int bw = b16->GetWidth();
-  int a, b, c, d;
-  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
-    return;
-  size_t bytes = static_cast<size_t>(b - a) * 2;
-  for (int r = c; r < d; r++)
-    std::memcpy(pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX,
-                b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x), bytes);
-}
-
-void yRegion16::GetBitmap(yBitmap* bitmap, int x, int y) {
-  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
-  int bw = b16->GetWidth();
-  int a, b, c, d;
-  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
-    return;
-  size_t bytes = static_cast<size_t>(b - a) * 2;
-  for (int r = c; r < d; r++)
-    std::memcpy(b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x),
-                pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX, bytes);
-}
-
-void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) {
-  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
-  int bw = b16->GetWidth();
-  int a, b, c, d;
-  if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
-    return;
-  uint16_t k = static_cast<uint16_t>(key);
-  int n = b - a;
-  for (int r = c; r < d; r++) {
-    uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
-    const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
+void yRegion16::HLineRaw(int x, int y, int length, uint32_t pixel)
+{
+    if (length <= 0)
+        return;
+    uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+    uint16_t v = static_cast<uint16_t>(pixel);
     int i = 0;
 #if defined(__SSE2__)
-    __m128i keys = _mm_set1_epi16(static_cast<short>(k));
-    for (; i + 8 <= n; i += 8) {
-      __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      __m128i isKey = _mm_cmpeq_epi16(s8, keys);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                       _mm_or_si128(_mm_and_si128(isKey, d8), _mm_andnot_si128(isKey, s8)));
-    }
+    __m128i eight = _mm_set1_epi16(static_cast<short>(v));
+    for (; i + 8 <= length; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), eight);
 #endif
-    for (; i < n; i++)
-      if (src[i] != k) dst[i] = src[i];
-  }
+    // Pairs as one 32-bit store, then the odd last pixel.
+    uint32_t pair = v | (static_cast<uint32_t>(v) << 16);
+    for (; i + 2 <= length; i += 2)
+        std::memcpy(p + i, &pair, 4);
+    if (i < length)
+        p[i] = v;
 }
 
-void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow) {
-  yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
-  int bw = b16->GetWidth();
-  int a, b;
-  if (y < effY1 || y >= effY2 || sourceRow < 0 || sourceRow >= b16->GetHeight() || bw <= 0 ||
-      !ClipRange(x, w, effX1, effX2, &a, &b))
-    return;
-  int64_t stepX = (static_cast<int64_t>(bw) << 16) / w;
-  int64_t position = stepX / 2 + (a - static_cast<int64_t>(x)) * stepX;
-  const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
-  uint16_t* dst = pixels + static_cast<ptrdiff_t>(y + originY) * width + originX;
-  for (int col = a; col < b; col++, position += stepX) dst[col] = src[position >> 16];
+void yRegion16::VLineRaw(int x, int y, int length, uint32_t pixel)
+{
+    uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+    uint16_t v = static_cast<uint16_t>(pixel);
+    int i = 0;
+    do
+        p[static_cast<ptrdiff_t>(i) * width] = v;
+    while (++i < length);
+}
+
+void yRegion16::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float percent)
+{
+    if (length <= 0)
+        return;
+    const uint16_t* table = static_cast<yGraphics16*>(driver)->GetShadeTable();
+    int level = ShadeLevel(percent);
+    uint16_t add = table[level * 65536 + (pixel & 0xFFFFu)];
+    const uint16_t* under = table + (31 - level) * 65536;
+    uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
+    // The two shaded values sum per field without carries (their levels add
+    // up to 31).
+    for (int i = 0; i < length; i++)
+        p[i] = static_cast<uint16_t>(under[p[i]] + add);
+}
+
+void yRegion16::PutBitmap(int x, int y, yBitmap* bitmap)
+{
+    yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+    int bw = b16->GetWidth();
+    int a, b, c, d;
+    if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
+        return;
+    size_t bytes = static_cast<size_t>(b - a) * 2;
+    for (int r = c; r < d; r++)
+        std::memcpy(pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX,
+                    b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x), bytes);
+}
+
+void yRegion16::GetBitmap(yBitmap* bitmap, int x, int y)
+{
+    yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+    int bw = b16->GetWidth();
+    int a, b, c, d;
+    if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
+        return;
+    size_t bytes = static_cast<size_t>(b - a) * 2;
+    for (int r = c; r < d; r++)
+        std::memcpy(b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x),
+                    pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX, bytes);
+}
+
+void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
+{
+    yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+    int bw = b16->GetWidth();
+    int a, b, c, d;
+    if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
+        return;
+    uint16_t k = static_cast<uint16_t>(key);
+    int n = b - a;
+    for (int r = c; r < d; r++) {
+        uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
+        const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
+        int i = 0;
+#if defined(__SSE2__)
+        __m128i keys = _mm_set1_epi16(static_cast<short>(k));
+        for (; i + 8 <= n; i += 8) {
+            __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            __m128i isKey = _mm_cmpeq_epi16(s8, keys);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_and_si128(isKey, d8), _mm_andnot_si128(isKey, s8)));
+        }
+#endif
+        for (; i < n; i++)
+            if (src[i] != k)
+                dst[i] = src[i];
+    }
+}
+
+void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)
+{
+    yBitmap16* b16 = static_cast<yBitmap16*>(bitmap);
+    int bw = b16->GetWidth();
+    int a, b;
+    if (y < effY1 || y >= effY2 || sourceRow < 0 || sourceRow >= b16->GetHeight() || bw <= 0 ||
+        !ClipRange(x, w, effX1, effX2, &a, &b))
+        return;
+    int64_t stepX = (static_cast<int64_t>(bw) << 16) / w;
+    int64_t position = stepX / 2 + (a - static_cast<int64_t>(x)) * stepX;
+    const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
+    uint16_t* dst = pixels + static_cast<ptrdiff_t>(y + originY) * width + originX;
+    for (int col = a; col < b; col++, position += stepX)
+        dst[col] = src[position >> 16];
 }
 
 namespace {
@@ -144,125 +166,159 @@ namespace {
 // (s, t) by (ds, dt), all already wrapped into the texture; stride is the
 // distance of two target pixels.
 template <bool kKeyed, bool kShaded>
-void TexturePiece(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int tw,
-                  int64_t s, int64_t t, int64_t ds, int64_t dt, int64_t sizeS, int64_t sizeT,
-                  uint16_t key, const uint16_t* shade) {
-  for (int i = 0; i < n; i++, dst += stride) {
-    uint16_t texel = texels[(t >> 16) * tw + (s >> 16)];
-    s += ds;
-    if (s >= sizeS) s -= sizeS;
-    t += dt;
-    if (t >= sizeT) t -= sizeT;
-    if (kKeyed && texel == key) continue;
-    *dst = kShaded ? shade[texel] : texel;
-  }
+void TexturePiece(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int tw, int64_t s,
+                  int64_t t, int64_t ds, int64_t dt, int64_t sizeS, int64_t sizeT, uint16_t key,
+                  const uint16_t* shade)
+{
+    for (int i = 0; i < n; i++, dst += stride) {
+        uint16_t texel = texels[(t >> 16) * tw + (s >> 16)];
+        s += ds;
+        if (s >= sizeS)
+            s -= sizeS;
+        t += dt;
+        if (t >= sizeT)
+            t -= sizeT;
+        if (kKeyed && texel == key)
+            continue;
+        *dst = kShaded ? shade[texel] : texel;
+    }
 }
 
 // The same for power-of-two textures: wrapping is a mask, the row a shift.
 template <bool kKeyed, bool kShaded>
 void TexturePiecePow2(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int shiftW,
                       uint64_t s, uint64_t t, uint64_t ds, uint64_t dt, uint64_t maskS,
-                      uint64_t maskT, uint16_t key, const uint16_t* shade) {
-  for (int i = 0; i < n; i++, dst += stride) {
-    uint16_t texel = texels[((t >> 16) << shiftW) | (s >> 16)];
-    s = (s + ds) & maskS;
-    t = (t + dt) & maskT;
-    if (kKeyed && texel == key) continue;
-    *dst = kShaded ? shade[texel] : texel;
-  }
+                      uint64_t maskT, uint16_t key, const uint16_t* shade)
+{
+    for (int i = 0; i < n; i++, dst += stride) {
+        uint16_t texel = texels[((t >> 16) << shiftW) | (s >> 16)];
+        s = (s + ds) & maskS;
+        t = (t + dt) & maskT;
+        if (kKeyed && texel == key)
+            continue;
+        *dst = kShaded ? shade[texel] : texel;
+    }
 }
 
 struct SpanArgs {
-  yBitmap16* texture;
-  bool hasKey;
-  uint32_t key;
-  float brightness;
-  float ps, qs, pt, qt, pw, qw;
-  int step;
+    yBitmap16* texture;
+    bool hasKey;
+    uint32_t key;
+    float brightness;
+    float ps, qs, pt, qt, pw, qw;
+    int step;
 };
 
 // The span over positions first..last (origin-relative along its axis);
 // dst points at the target pixel of position first.
 void FixedSpan(uint16_t* dst, ptrdiff_t stride, int first, int last, const SpanArgs& a,
-               const uint16_t* shadeTable) {
-  int tw = a.texture->GetWidth(), th = a.texture->GetHeight();
-  if (tw <= 0 || th <= 0 || first > last) return;
-  int level = ShadeLevel(a.brightness);
-  const uint16_t* shade = shadeTable + level * 65536;
-  const int64_t sizeS = static_cast<int64_t>(tw) << 16, sizeT = static_cast<int64_t>(th) << 16;
-  const float scale = 1.0f / 65536.0f, least = 1e-5f / 65536.0f;
-  int step = a.step < 1 ? 1 : a.step;
-  // w scaled by 2^-16: s and t come out in 16.16 fixed point.
-  auto exact = [&](int position, int64_t* s, int64_t* t) {
-    float c = static_cast<float>(position) + 0.5f;
-    float w = (a.pw * c + a.qw) * scale;
-    if (!(std::fabs(w) >= least)) w = least;
-    *s = FloorToInt64((a.ps * c + a.qs) / w);
-    *t = FloorToInt64((a.pt * c + a.qt) / w);
-  };
-  int64_t s0, t0;
-  exact(first, &s0, &t0);
-  const uint16_t* texels = a.texture->GetPixels();
-  uint16_t key = static_cast<uint16_t>(a.key);
-  bool shaded = level != 31;
-  bool pow2 = (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
-  int shiftW = 0;
-  while ((1 << shiftW) < tw) shiftW++;
-  for (int start = first; start <= last;) {
-    int n = std::min(step, last - start + 1);
-    int64_t s1, t1;
-    exact(start + n, &s1, &t1);
-    int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
-    int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
-    if (pow2) {
-      uint64_t ms = static_cast<uint64_t>(sizeS - 1), mt = static_cast<uint64_t>(sizeT - 1);
-      uint64_t us = static_cast<uint64_t>(s), ut = static_cast<uint64_t>(t);
-      uint64_t uds = static_cast<uint64_t>(ds), udt = static_cast<uint64_t>(dt);
-      if (a.hasKey) {
-        if (shaded) TexturePiecePow2<true, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
-        else TexturePiecePow2<true, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
-      } else {
-        if (shaded) TexturePiecePow2<false, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
-        else TexturePiecePow2<false, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt, ms, mt, key, shade);
-      }
-    } else if (a.hasKey) {
-      if (shaded) TexturePiece<true, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
-      else TexturePiece<true, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
-    } else {
-      if (shaded) TexturePiece<false, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
-      else TexturePiece<false, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT, key, shade);
+               const uint16_t* shadeTable)
+{
+    int tw = a.texture->GetWidth(), th = a.texture->GetHeight();
+    if (tw <= 0 || th <= 0 || first > last)
+        return;
+    int level = ShadeLevel(a.brightness);
+    const uint16_t* shade = shadeTable + level * 65536;
+    const int64_t sizeS = static_cast<int64_t>(tw) << 16, sizeT = static_cast<int64_t>(th) << 16;
+    const float scale = 1.0f / 65536.0f, least = 1e-5f / 65536.0f;
+    int step = a.step < 1 ? 1 : a.step;
+    // w scaled by 2^-16: s and t come out in 16.16 fixed point.
+    auto exact = [&](int position, int64_t* s, int64_t* t) {
+        float c = static_cast<float>(position) + 0.5f;
+        float w = (a.pw * c + a.qw) * scale;
+        if (!(std::fabs(w) >= least))
+            w = least;
+        *s = FloorToInt64((a.ps * c + a.qs) / w);
+        *t = FloorToInt64((a.pt * c + a.qt) / w);
+    };
+    int64_t s0, t0;
+    exact(first, &s0, &t0);
+    const uint16_t* texels = a.texture->GetPixels();
+    uint16_t key = static_cast<uint16_t>(a.key);
+    bool shaded = level != 31;
+    bool pow2 = (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
+    int shiftW = 0;
+    while ((1 << shiftW) < tw)
+        shiftW++;
+    for (int start = first; start <= last;) {
+        int n = std::min(step, last - start + 1);
+        int64_t s1, t1;
+        exact(start + n, &s1, &t1);
+        int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
+        int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
+        if (pow2) {
+            uint64_t ms = static_cast<uint64_t>(sizeS - 1), mt = static_cast<uint64_t>(sizeT - 1);
+            uint64_t us = static_cast<uint64_t>(s), ut = static_cast<uint64_t>(t);
+            uint64_t uds = static_cast<uint64_t>(ds), udt = static_cast<uint64_t>(dt);
+            if (a.hasKey) {
+                if (shaded)
+                    TexturePiecePow2<true, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
+                                                 ms, mt, key, shade);
+                else
+                    TexturePiecePow2<true, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
+                                                  ms, mt, key, shade);
+            } else {
+                if (shaded)
+                    TexturePiecePow2<false, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
+                                                  ms, mt, key, shade);
+                else
+                    TexturePiecePow2<false, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
+                                                   ms, mt, key, shade);
+            }
+        } else if (a.hasKey) {
+            if (shaded)
+                TexturePiece<true, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
+                                         key, shade);
+            else
+                TexturePiece<true, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
+                                          key, shade);
+        } else {
+            if (shaded)
+                TexturePiece<false, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
+                                          key, shade);
+            else
+                TexturePiece<false, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
+                                           key, shade);
+        }
+        dst += stride * n;
+        start += n;
+        s0 = s1;
+        t0 = t1;
     }
-    dst += stride * n;
-    start += n;
-    s0 = s1;
-    t0 = t1;
-  }
 }
 
 }  // namespace
 
 void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey,
                             uint32_t key, float brightness, float ps, float qs, float pt, float qt,
-                            float pw, float qw, int step) {
-  int row = surfaceY - originY;
-  if (row < effY1 || row >= effY2) return;
-  x1 = std::max(x1, effX1);
-  x2 = std::min(x2, effX2 - 1);
-  if (x1 > x2) return;
-  SpanArgs args{static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
-  FixedSpan(pixels + static_cast<ptrdiff_t>(surfaceY) * width + x1 + originX, 1, x1, x2, args,
-            static_cast<yGraphics16*>(driver)->GetShadeTable());
+                            float pw, float qw, int step)
+{
+    int row = surfaceY - originY;
+    if (row < effY1 || row >= effY2)
+        return;
+    x1 = std::max(x1, effX1);
+    x2 = std::min(x2, effX2 - 1);
+    if (x1 > x2)
+        return;
+    SpanArgs args{
+        static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
+    FixedSpan(pixels + static_cast<ptrdiff_t>(surfaceY) * width + x1 + originX, 1, x1, x2, args,
+              static_cast<yGraphics16*>(driver)->GetShadeTable());
 }
 
 void yRegion16::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, bool hasKey,
                                   uint32_t key, float brightness, float ps, float qs, float pt,
-                                  float qt, float pw, float qw, int step) {
-  int column = surfaceX - originX;
-  if (column < effX1 || column >= effX2) return;
-  y1 = std::max(y1, effY1);
-  y2 = std::min(y2, effY2 - 1);
-  if (y1 > y2) return;
-  SpanArgs args{static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
-  FixedSpan(pixels + static_cast<ptrdiff_t>(y1 + originY) * width + surfaceX, width, y1, y2, args,
-            static_cast<yGraphics16*>(driver)->GetShadeTable());
+                                  float qt, float pw, float qw, int step)
+{
+    int column = surfaceX - originX;
+    if (column < effX1 || column >= effX2)
+        return;
+    y1 = std::max(y1, effY1);
+    y2 = std::min(y2, effY2 - 1);
+    if (y1 > y2)
+        return;
+    SpanArgs args{
+        static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
+    FixedSpan(pixels + static_cast<ptrdiff_t>(y1 + originY) * width + surfaceX, width, y1, y2, args,
+              static_cast<yGraphics16*>(driver)->GetShadeTable());
 }

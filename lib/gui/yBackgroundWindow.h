@@ -9,12 +9,12 @@
 class yToolsLook;
 
 class yBackgroundWindow : public yButton {
- public:
-  yBackgroundWindow();
-  bool Create(yWindow* parent, int x, int y, yToolsLook* look, int width, int height,
-              uint32_t flags, int level, yRegion* display);
-  void Draw(yRegion* region) override;
+public:
+    yBackgroundWindow();
+    bool Create(yWindow* parent, int x, int y, yToolsLook* look, int width, int height,
+                uint32_t flags, int level, yRegion* display);
+    void Draw(yRegion* region) override;
 
-  yToolsLook* look;
-  uint32_t pixel;
+    yToolsLook* look;
+    uint32_t pixel;
 };

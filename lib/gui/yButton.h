@@ -13,33 +13,32 @@ constexpr int kButtonEnableChanged = 3;
 constexpr int kButtonHighlightChanged = 4;
 
 class yButton : public yWindow {
- public:
-  yButton();
+public:
+    yButton();
 
-  bool Create(yWindow* parent, int x, int y, int width, int height, int insetX, int insetY,
-              uint32_t flags, int level, yRegion* display);
+    bool Create(yWindow* parent, int x, int y, int width, int height, int insetX, int insetY,
+                uint32_t flags, int level, yRegion* display);
 
-  bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled,
-                   int* key) override;
-  virtual void StateChanged(int reason);
+    bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override;
+    virtual void StateChanged(int reason);
 
-  void SetEnabled(bool enabled);
-  void SetHighlighted(bool highlighted);
-  // A programmatic click over the next two HandleInput calls.
-  void Click();
+    void SetEnabled(bool enabled);
+    void SetHighlighted(bool highlighted);
+    // A programmatic click over the next two HandleInput calls.
+    void Click();
 
-  bool IsEnabled() const { return enabled; }
-  bool IsHighlighted() const { return highlighted; }
-  bool IsPressed() const { return pressed; }
-  bool InClickableArea(int x, int y) const;
+    bool IsEnabled() const { return enabled; }
+    bool IsHighlighted() const { return highlighted; }
+    bool IsPressed() const { return pressed; }
+    bool InClickableArea(int x, int y) const;
 
-  int insetX;
-  int insetY;
-  int pending;  // 0 none, 1 press next, 2 release next
-  bool pressed;
-  bool clicked;  // latch: set when a click completes
+    int insetX;
+    int insetY;
+    int pending;  // 0 none, 1 press next, 2 release next
+    bool pressed;
+    bool clicked;  // latch: set when a click completes
 
- protected:
-  bool enabled;
-  bool highlighted;
+protected:
+    bool enabled;
+    bool highlighted;
 };

@@ -6,17 +6,16 @@
 #include "lib/gui/yFixedText.h"
 
 class yEditText : public yFixedText {
- public:
-  yEditText();
-  bool Create(yWindow* parent, int x, int y, yToolsLook* look, const char* text, int maxLength,
-              int width, int height, int insetX, int insetY, uint32_t flags, int level,
-              yRegion* display);
-  bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled,
-                   int* key) override;
-  void Draw(yRegion* region) override;
-  void StateChanged(int reason) override;
+public:
+    yEditText();
+    bool Create(yWindow* parent, int x, int y, yToolsLook* look, const char* text, int maxLength,
+                int width, int height, int insetX, int insetY, uint32_t flags, int level,
+                yRegion* display);
+    bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override;
+    void Draw(yRegion* region) override;
+    void StateChanged(int reason) override;
 
-  int textX;   // x of the first character in the field
-  int cursor;  // -1 while the field is not editable
-  bool wasActive;
+    int textX;   // x of the first character in the field
+    int cursor;  // -1 while the field is not editable
+    bool wasActive;
 };

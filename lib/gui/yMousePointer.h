@@ -7,12 +7,11 @@
 class yToolsLook;
 
 class yMousePointer : public ySprite {
- public:
-  yMousePointer();
-  bool Create(yWindow* parent, yToolsLook* look, int level, yRegion* display);
-  bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled,
-                   int* key) override;
+public:
+    yMousePointer();
+    bool Create(yWindow* parent, yToolsLook* look, int level, yRegion* display);
+    bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override;
 
-  int hotX;
-  int hotY;
+    int hotX;
+    int hotY;
 };

@@ -5,23 +5,23 @@
 #include "lib/base/yList.h"
 
 struct yRectsAreaNode : yNode<yRectsAreaNode> {
-  int x1, y1, x2, y2;
+    int x1, y1, x2, y2;
 };
 
 class yRectsArea {
- public:
-  yRectsArea() = default;
-  ~yRectsArea();
+public:
+    yRectsArea() = default;
+    ~yRectsArea();
 
-  void Init(int x1, int y1, int x2, int y2);
-  void Subtract(int x1, int y1, int x2, int y2);
+    void Init(int x1, int y1, int x2, int y2);
+    void Subtract(int x1, int y1, int x2, int y2);
 
-  yList<yRectsAreaNode> rectangles;
-  bool ok = true;  // false after an allocation failure; the set then stays as it is
+    yList<yRectsAreaNode> rectangles;
+    bool ok = true;  // false after an allocation failure; the set then stays as it is
 
-  yRectsArea(const yRectsArea&) = delete;
-  yRectsArea& operator=(const yRectsArea&) = delete;
+    yRectsArea(const yRectsArea&) = delete;
+    yRectsArea& operator=(const yRectsArea&) = delete;
 
- private:
-  void Clear();
+private:
+    void Clear();
 };

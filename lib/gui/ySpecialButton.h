@@ -7,13 +7,13 @@
 class yToolsLook;
 
 class ySpecialButton : public yButton {
- public:
-  ySpecialButton();
-  bool Create(yWindow* parent, int x, int y, yToolsLook* look, int kind, uint32_t flags,
-              int level, yRegion* display);
-  void Draw(yRegion* region) override;
-  void StateChanged(int reason) override;
+public:
+    ySpecialButton();
+    bool Create(yWindow* parent, int x, int y, yToolsLook* look, int kind, uint32_t flags,
+                int level, yRegion* display);
+    void Draw(yRegion* region) override;
+    void StateChanged(int reason) override;
 
-  yToolsLook* look;
-  int kind;
+    yToolsLook* look;
+    int kind;
 };

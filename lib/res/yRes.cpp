@@ -75,7 +75,9 @@ bool yRes::Write(yOutput* out)
     return out->ok != 0;
 }
 
-void yRes::EnumRefs(yResRefCallback, void*) {}
+void yRes::EnumRefs(yResRefCallback, void*)
+{
+}
 
 bool yRes::SetName(const char* newName)
 {

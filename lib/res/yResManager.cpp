@@ -1,13 +1,13 @@
 #include "lib/res/yResManager.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
@@ -35,10 +35,7 @@ uint32_t HashName(const char* s)
 // Keeps the first failure's text across clean-up steps that may set their own.
 struct SavedError {
     char text[kMaxErrorLength + 1];
-    SavedError()
-    {
-        snprintf(text, sizeof text, "%s", GetError() ? GetError() : "");
-    }
+    SavedError() { snprintf(text, sizeof text, "%s", GetError() ? GetError() : ""); }
     void Restore() const { SetError(text); }
 };
 
@@ -336,8 +333,7 @@ yResFile* FindFileByBase(yResManager* manager, const char* base)
 // A new file entry with refcount 1; null with the error text.
 yResFile* NewResFile(yResManager* manager, const char* stem, int kind)
 {
-    yResFile* file =
-        NewInit<yResFile>([&](yResFile* f) { return f->Init(manager, stem, kind); });
+    yResFile* file = NewInit<yResFile>([&](yResFile* f) { return f->Init(manager, stem, kind); });
     if (file)
         file->refcount = 1;
     return file;

@@ -30,8 +30,14 @@ void WriteByte(yOutput* out, uint8_t value)
 
 // --- long
 
-const char* yResLong::GetTypeName() { return "long"; }
-yRes* yResLong::Factory() { return Make<yResLong>(); }
+const char* yResLong::GetTypeName()
+{
+    return "long";
+}
+yRes* yResLong::Factory()
+{
+    return Make<yResLong>();
+}
 
 bool yResLong::Read(yResFile* owner, yInput* in)
 {
@@ -54,8 +60,14 @@ bool yResLong::Write(yOutput* out)
 
 // --- float
 
-const char* yResFloat::GetTypeName() { return "float"; }
-yRes* yResFloat::Factory() { return Make<yResFloat>(); }
+const char* yResFloat::GetTypeName()
+{
+    return "float";
+}
+yRes* yResFloat::Factory()
+{
+    return Make<yResFloat>();
+}
 
 bool yResFloat::Read(yResFile* owner, yInput* in)
 {
@@ -78,8 +90,14 @@ bool yResFloat::Write(yOutput* out)
 
 // --- string
 
-const char* yResString::GetTypeName() { return "string"; }
-yRes* yResString::Factory() { return Make<yResString>(); }
+const char* yResString::GetTypeName()
+{
+    return "string";
+}
+yRes* yResString::Factory()
+{
+    return Make<yResString>();
+}
 
 bool yResString::Read(yResFile* owner, yInput* in)
 {
@@ -102,8 +120,14 @@ bool yResString::Write(yOutput* out)
 
 // --- color
 
-const char* yResColor::GetTypeName() { return "color"; }
-yRes* yResColor::Factory() { return Make<yResColor>(); }
+const char* yResColor::GetTypeName()
+{
+    return "color";
+}
+yRes* yResColor::Factory()
+{
+    return Make<yResColor>();
+}
 
 bool yResColor::Read(yResFile* owner, yInput* in)
 {
@@ -126,8 +150,14 @@ bool yResColor::Write(yOutput* out)
 
 // --- pointer
 
-const char* yResPointer::GetTypeName() { return "pointer"; }
-yRes* yResPointer::Factory() { return Make<yResPointer>(); }
+const char* yResPointer::GetTypeName()
+{
+    return "pointer";
+}
+yRes* yResPointer::Factory()
+{
+    return Make<yResPointer>();
+}
 
 bool yResPointer::Read(yResFile* owner, yInput* in)
 {
@@ -184,8 +214,14 @@ yResPalette::~yResPalette()
     }
 }
 
-const char* yResPalette::GetTypeName() { return "palette"; }
-yRes* yResPalette::Factory() { return Make<yResPalette>(); }
+const char* yResPalette::GetTypeName()
+{
+    return "palette";
+}
+yRes* yResPalette::Factory()
+{
+    return Make<yResPalette>();
+}
 
 bool yResPalette::Read(yResFile* owner, yInput* in)
 {
@@ -248,8 +284,14 @@ yResBitmap::~yResBitmap()
     DestroyBitmap();
 }
 
-const char* yResBitmap::GetTypeName() { return "bitmap"; }
-yRes* yResBitmap::Factory() { return Make<yResBitmap>(); }
+const char* yResBitmap::GetTypeName()
+{
+    return "bitmap";
+}
+yRes* yResBitmap::Factory()
+{
+    return Make<yResBitmap>();
+}
 
 void yResBitmap::DestroyBitmap()
 {
@@ -332,8 +374,14 @@ bool yResBitmap::Write(yOutput* out)
 
 // --- bitmap_transp
 
-const char* yResBitmapTransp::GetTypeName() { return "bitmap_transp"; }
-yRes* yResBitmapTransp::Factory() { return Make<yResBitmapTransp>(); }
+const char* yResBitmapTransp::GetTypeName()
+{
+    return "bitmap_transp";
+}
+yRes* yResBitmapTransp::Factory()
+{
+    return Make<yResBitmapTransp>();
+}
 
 bool yResBitmapTransp::ReadKeyedBitmap(yInput* in)
 {
@@ -377,8 +425,14 @@ bool yResBitmapTransp::Write(yOutput* out)
 
 // --- texture
 
-const char* yResTexture::GetTypeName() { return "texture"; }
-yRes* yResTexture::Factory() { return Make<yResTexture>(); }
+const char* yResTexture::GetTypeName()
+{
+    return "texture";
+}
+yRes* yResTexture::Factory()
+{
+    return Make<yResTexture>();
+}
 
 bool yResTexture::Read(yResFile* owner, yInput* in)
 {
@@ -452,8 +506,14 @@ yResSound::~yResSound()
     }
 }
 
-const char* yResSound::GetTypeName() { return "sound"; }
-yRes* yResSound::Factory() { return Make<yResSound>(); }
+const char* yResSound::GetTypeName()
+{
+    return "sound";
+}
+yRes* yResSound::Factory()
+{
+    return Make<yResSound>();
+}
 
 bool yResSound::Read(yResFile* owner, yInput* in)
 {
@@ -472,8 +532,8 @@ bool yResSound::Read(yResFile* owner, yInput* in)
     return true;
 }
 
-bool yResSound::Create(yResFile* owner, const char* resName, bool stereo, uint32_t length,
-                       float a, float b)
+bool yResSound::Create(yResFile* owner, const char* resName, bool stereo, uint32_t length, float a,
+                       float b)
 {
     if (!Init(owner, resName))
         return false;
@@ -515,8 +575,14 @@ bool yResSound::Write(yOutput* out)
 
 // --- segattribute
 
-const char* ySegAttribute::GetTypeName() { return "segattribute"; }
-yRes* ySegAttribute::Factory() { return Make<ySegAttribute>(); }
+const char* ySegAttribute::GetTypeName()
+{
+    return "segattribute";
+}
+yRes* ySegAttribute::Factory()
+{
+    return Make<ySegAttribute>();
+}
 
 bool ySegAttribute::Read(yResFile* owner, yInput* in)
 {

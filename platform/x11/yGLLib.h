@@ -8,42 +8,42 @@
 #include <GL/gl.h>
 
 // ROW(return type, name, parameter list), in the order of the entry table.
-#define YGL_GL_TABLE(ROW) \
-  ROW(void, glBegin, (GLenum)) \
-  ROW(void, glBindTexture, (GLenum, GLuint)) \
-  ROW(void, glBlendFunc, (GLenum, GLenum)) \
-  ROW(void, glColor4ub, (GLubyte, GLubyte, GLubyte, GLubyte)) \
-  ROW(void, glCopyPixels, (GLint, GLint, GLsizei, GLsizei, GLenum)) \
-  ROW(void, glDeleteTextures, (GLsizei, const GLuint*)) \
-  ROW(void, glDepthMask, (GLboolean)) \
-  ROW(void, glDisable, (GLenum)) \
-  ROW(void, glDrawBuffer, (GLenum)) \
-  ROW(void, glEnable, (GLenum)) \
-  ROW(void, glEnd, (void)) \
-  ROW(void, glFinish, (void)) \
-  ROW(void, glFlush, (void)) \
-  ROW(void, glGenTextures, (GLsizei, GLuint*)) \
-  ROW(GLenum, glGetError, (void)) \
-  ROW(void, glGetIntegerv, (GLenum, GLint*)) \
-  ROW(void, glHint, (GLenum, GLenum)) \
-  ROW(void, glLoadIdentity, (void)) \
-  ROW(void, glMatrixMode, (GLenum)) \
-  ROW(void, glOrtho, (GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble)) \
-  ROW(void, glPixelStorei, (GLenum, GLint)) \
-  ROW(void, glPixelZoom, (GLfloat, GLfloat)) \
-  ROW(void, glRasterPos2f, (GLfloat, GLfloat)) \
-  ROW(void, glReadBuffer, (GLenum)) \
-  ROW(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*)) \
-  ROW(void, glScissor, (GLint, GLint, GLsizei, GLsizei)) \
-  ROW(void, glShadeModel, (GLenum)) \
-  ROW(void, glTexCoord2f, (GLfloat, GLfloat)) \
-  ROW(void, glTexCoord4f, (GLfloat, GLfloat, GLfloat, GLfloat)) \
-  ROW(void, glTexEnvi, (GLenum, GLenum, GLint)) \
-  ROW(void, glTexImage2D, \
-      (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*)) \
-  ROW(void, glTexParameteri, (GLenum, GLenum, GLint)) \
-  ROW(void, glVertex2f, (GLfloat, GLfloat)) \
-  ROW(void, glViewport, (GLint, GLint, GLsizei, GLsizei))
+#define YGL_GL_TABLE(ROW)                                                               \
+    ROW(void, glBegin, (GLenum))                                                        \
+    ROW(void, glBindTexture, (GLenum, GLuint))                                          \
+    ROW(void, glBlendFunc, (GLenum, GLenum))                                            \
+    ROW(void, glColor4ub, (GLubyte, GLubyte, GLubyte, GLubyte))                         \
+    ROW(void, glCopyPixels, (GLint, GLint, GLsizei, GLsizei, GLenum))                   \
+    ROW(void, glDeleteTextures, (GLsizei, const GLuint*))                               \
+    ROW(void, glDepthMask, (GLboolean))                                                 \
+    ROW(void, glDisable, (GLenum))                                                      \
+    ROW(void, glDrawBuffer, (GLenum))                                                   \
+    ROW(void, glEnable, (GLenum))                                                       \
+    ROW(void, glEnd, (void))                                                            \
+    ROW(void, glFinish, (void))                                                         \
+    ROW(void, glFlush, (void))                                                          \
+    ROW(void, glGenTextures, (GLsizei, GLuint*))                                        \
+    ROW(GLenum, glGetError, (void))                                                     \
+    ROW(void, glGetIntegerv, (GLenum, GLint*))                                          \
+    ROW(void, glHint, (GLenum, GLenum))                                                 \
+    ROW(void, glLoadIdentity, (void))                                                   \
+    ROW(void, glMatrixMode, (GLenum))                                                   \
+    ROW(void, glOrtho, (GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble))    \
+    ROW(void, glPixelStorei, (GLenum, GLint))                                           \
+    ROW(void, glPixelZoom, (GLfloat, GLfloat))                                          \
+    ROW(void, glRasterPos2f, (GLfloat, GLfloat))                                        \
+    ROW(void, glReadBuffer, (GLenum))                                                   \
+    ROW(void, glReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*))  \
+    ROW(void, glScissor, (GLint, GLint, GLsizei, GLsizei))                              \
+    ROW(void, glShadeModel, (GLenum))                                                   \
+    ROW(void, glTexCoord2f, (GLfloat, GLfloat))                                         \
+    ROW(void, glTexCoord4f, (GLfloat, GLfloat, GLfloat, GLfloat))                       \
+    ROW(void, glTexEnvi, (GLenum, GLenum, GLint))                                       \
+    ROW(void, glTexImage2D,                                                             \
+        (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*)) \
+    ROW(void, glTexParameteri, (GLenum, GLenum, GLint))                                 \
+    ROW(void, glVertex2f, (GLfloat, GLfloat))                                           \
+    ROW(void, glViewport, (GLint, GLint, GLsizei, GLsizei))
 
 namespace yGL {
 
@@ -58,10 +58,10 @@ YGL_GL_TABLE(YGL_DECLARE_ROW)
 constexpr int kGLKindGL = 0;
 
 struct GLEntryPoint {
-  void* address;  // points at the typed function pointer
-  const char* name;
-  void* builtIn;
-  int kind;
+    void* address;  // points at the typed function pointer
+    const char* name;
+    void* builtIn;
+    int kind;
 };
 
 extern GLEntryPoint GLEntryPoints[];

@@ -9,18 +9,18 @@
 #include "platform/x11/yGLTexture.h"
 
 struct yGLStateCache {
-  int screenWidth = 0;
-  int screenHeight = 0;
-  int textureLimit = 0;  // the largest texture side the cache uses (0: none)
-  GLenum drawBuffer = 0;
-  GLenum readBuffer = 0;
-  int scissor[4] = {};     // x, y, width, height in GL window coordinates
-  uint32_t colorPixel = 0;  // RGB565
-  uint8_t colorAlpha = 255;
-  bool blending = false;
-  bool texturing = false;
-  GLuint boundTexture = 0;
-  bool boundValid = false;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int textureLimit = 0;  // the largest texture side the cache uses (0: none)
+    GLenum drawBuffer = 0;
+    GLenum readBuffer = 0;
+    int scissor[4] = {};      // x, y, width, height in GL window coordinates
+    uint32_t colorPixel = 0;  // RGB565
+    uint8_t colorAlpha = 255;
+    bool blending = false;
+    bool texturing = false;
+    GLuint boundTexture = 0;
+    bool boundValid = false;
 };
 
 extern yGLStateCache glState;

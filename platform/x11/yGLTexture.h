@@ -6,15 +6,24 @@
 #include <cstdint>
 
 // Texture flags.
-constexpr uint32_t kGLTexKeyed = 1;     // RGBA, alpha 0 for the key colour
-constexpr uint32_t kGLTexLinear = 2;    // linear filtering
+constexpr uint32_t kGLTexKeyed = 1;   // RGBA, alpha 0 for the key colour
+constexpr uint32_t kGLTexLinear = 2;  // linear filtering
 constexpr uint32_t kGLTexMipmaps = 4;
 constexpr uint32_t kGLTexKeepSize = 8;  // unscaled in the top-left corner
 
 // RGB565 channels widened to bytes (rounded), for colours and texels alike.
-inline uint8_t GLRed8(uint32_t p) { return uint8_t((((p >> 11) & 31) * 255 + 15) / 31); }
-inline uint8_t GLGreen8(uint32_t p) { return uint8_t((((p >> 5) & 63) * 255 + 31) / 63); }
-inline uint8_t GLBlue8(uint32_t p) { return uint8_t(((p & 31) * 255 + 15) / 31); }
+inline uint8_t GLRed8(uint32_t p)
+{
+    return uint8_t((((p >> 11) & 31) * 255 + 15) / 31);
+}
+inline uint8_t GLGreen8(uint32_t p)
+{
+    return uint8_t((((p >> 5) & 63) * 255 + 31) / 63);
+}
+inline uint8_t GLBlue8(uint32_t p)
+{
+    return uint8_t(((p & 31) * 255 + 15) / 31);
+}
 
 // The smallest power of two not below n (1 for n below 2).
 int GLCeilPow2(int n);

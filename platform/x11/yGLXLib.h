@@ -7,12 +7,12 @@
 #include "platform/x11/yGLLib.h"
 
 // ROW(return type, name, parameter list), after the GL rows of the table.
-#define YGL_GLX_TABLE(ROW) \
-  ROW(XVisualInfo*, glXChooseVisual, (Display*, int, int*)) \
-  ROW(GLXContext, glXCreateContext, (Display*, XVisualInfo*, GLXContext, Bool)) \
-  ROW(void, glXDestroyContext, (Display*, GLXContext)) \
-  ROW(Bool, glXMakeCurrent, (Display*, GLXDrawable, GLXContext)) \
-  ROW(void, glXSwapBuffers, (Display*, GLXDrawable))
+#define YGL_GLX_TABLE(ROW)                                                        \
+    ROW(XVisualInfo*, glXChooseVisual, (Display*, int, int*))                     \
+    ROW(GLXContext, glXCreateContext, (Display*, XVisualInfo*, GLXContext, Bool)) \
+    ROW(void, glXDestroyContext, (Display*, GLXContext))                          \
+    ROW(Bool, glXMakeCurrent, (Display*, GLXDrawable, GLXContext))                \
+    ROW(void, glXSwapBuffers, (Display*, GLXDrawable))
 
 namespace yGL {
 

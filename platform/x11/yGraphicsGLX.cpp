@@ -20,104 +20,118 @@ bool hookRunning = false;
 
 void FreeChosenVisual()
 {
-  if (chosenVisual) yX11::XFree(chosenVisual);
-  chosenVisual = nullptr;
+    if (chosenVisual)
+        yX11::XFree(chosenVisual);
+    chosenVisual = nullptr;
 }
 
 const char* ChooseGLXVisual(Display* display, int screen, XVisualInfo** out)
 {
-  FreeChosenVisual();
-  int attributes[] = {GLX_RGBA,         GLX_RED_SIZE, 5, GLX_GREEN_SIZE, 5, GLX_BLUE_SIZE, 5,
-                      GLX_DOUBLEBUFFER, None};
-  chosenVisual = yGL::glXChooseVisual(display, screen, attributes);
-  *out = chosenVisual;
-  return chosenVisual ? nullptr : "no usable Visual available";
+    FreeChosenVisual();
+    int attributes[] = {GLX_RGBA, GLX_RED_SIZE,     5,   GLX_GREEN_SIZE, 5, GLX_BLUE_SIZE,
+                        5,        GLX_DOUBLEBUFFER, None};
+    chosenVisual = yGL::glXChooseVisual(display, screen, attributes);
+    *out = chosenVisual;
+    return chosenVisual ? nullptr : "no usable Visual available";
 }
 
 void GLPollHook()
 {
-  if (hookRunning || !registeredDriver) return;
-  hookRunning = true;
-  yGL::glFlush();
-  const char* text = GLErrorText();
-  if (text) {
-    registeredDriver->GraphicsOff();
-    if (yX11::ShowMessageBox("Error", text, "OK", nullptr) < 0)
-      fprintf(stderr, "Error: %s\n", text);
-    exit(1);
-  }
-  hookRunning = false;
+    if (hookRunning || !registeredDriver)
+        return;
+    hookRunning = true;
+    yGL::glFlush();
+    const char* text = GLErrorText();
+    if (text) {
+        registeredDriver->GraphicsOff();
+        if (yX11::ShowMessageBox("Error", text, "OK", nullptr) < 0)
+            fprintf(stderr, "Error: %s\n", text);
+        exit(1);
+    }
+    hookRunning = false;
 }
 
 }  // namespace
 
 bool yGraphics16GL::OpenContext(int w, int h, bool)
 {
-  if (!yGL::LoadGLLibrary(libraryName[0] ? libraryName : nullptr)) return false;
-  if (const char* text = yX11::OpenWindow(w, h, title[0] ? title : nullptr, ChooseGLXVisual, true,
-                                          true, false, -1, -1, -1, -1)) {
-    SetErrorF("creating window failed (%s)\n", text);
-    return false;
-  }
-  Display* display = yX11::GetDisplay();
-  GLXContext glx = yGL::glXCreateContext(display, chosenVisual, nullptr, True);
-  if (!glx) {
-    SetError("YG16GL: glXCreateContext failed\n");
-    return false;
-  }
-  context = glx;
-  if (!yGL::glXMakeCurrent(display, yX11::GetWindowHandle(), glx)) {
-    SetError("YG16GL: glXMakeCurrent failed\n");
-    return false;
-  }
-  if (yX11_PECallback) {
-    SetError("YGL16GL: yX11_PECallback not free\n");
-    return false;
-  }
-  registeredDriver = this;
-  yX11_PECallback = GLPollHook;
-  hookInstalled = 1;
-  return true;
+    if (!yGL::LoadGLLibrary(libraryName[0] ? libraryName : nullptr))
+        return false;
+    if (const char* text = yX11::OpenWindow(w, h, title[0] ? title : nullptr, ChooseGLXVisual, true,
+                                            true, false, -1, -1, -1, -1)) {
+        SetErrorF("creating window failed (%s)\n", text);
+        return false;
+    }
+    Display* display = yX11::GetDisplay();
+    GLXContext glx = yGL::glXCreateContext(display, chosenVisual, nullptr, True);
+    if (!glx) {
+        SetError("YG16GL: glXCreateContext failed\n");
+        return false;
+    }
+    context = glx;
+    if (!yGL::glXMakeCurrent(display, yX11::GetWindowHandle(), glx)) {
+        SetError("YG16GL: glXMakeCurrent failed\n");
+        return false;
+    }
+    if (yX11_PECallback) {
+        SetError("YGL16GL: yX11_PECallback not free\n");
+        return false;
+    }
+    registeredDriver = this;
+    yX11_PECallback = GLPollHook;
+    hookInstalled = 1;
+    return true;
 }
 
 void yGraphics16GL::CloseContext()
 {
-  if (hookInstalled && yX11_PECallback == GLPollHook) yX11_PECallback = nullptr;
-  hookInstalled = 0;
-  if (registeredDriver == this) registeredDriver = nullptr;
-  if (context) {
-    Display* display = yX11::GetDisplay();
-    yGL::glXMakeCurrent(display, None, nullptr);
-    yGL::glXDestroyContext(display, static_cast<GLXContext>(context));
-    context = nullptr;
-  }
-  FreeChosenVisual();
-  yX11::CloseWindow();
-  yGL::UnloadGLLibrary();
+    if (hookInstalled && yX11_PECallback == GLPollHook)
+        yX11_PECallback = nullptr;
+    hookInstalled = 0;
+    if (registeredDriver == this)
+        registeredDriver = nullptr;
+    if (context) {
+        Display* display = yX11::GetDisplay();
+        yGL::glXMakeCurrent(display, None, nullptr);
+        yGL::glXDestroyContext(display, static_cast<GLXContext>(context));
+        context = nullptr;
+    }
+    FreeChosenVisual();
+    yX11::CloseWindow();
+    yGL::UnloadGLLibrary();
 }
 
 void yGraphics16GL::Present()
 {
-  if (!context) return;
-  yGL::glFinish();
-  // Single-buffered drawing is already on the front buffer: a swap would
-  // show the back buffer, which nothing drew.
-  if (back) yGL::glXSwapBuffers(yX11::GetDisplay(), yX11::GetWindowHandle());
+    if (!context)
+        return;
+    yGL::glFinish();
+    // Single-buffered drawing is already on the front buffer: a swap would
+    // show the back buffer, which nothing drew.
+    if (back)
+        yGL::glXSwapBuffers(yX11::GetDisplay(), yX11::GetWindowHandle());
 }
 
-bool yGraphics16GL::RepaintNeeded() { return yX11::RepaintNeeded(); }
+bool yGraphics16GL::RepaintNeeded()
+{
+    return yX11::RepaintNeeded();
+}
 
 bool yGraphics16GL::SetupMouse(yMouse** out)
 {
-  // The game draws its own pointer.
-  if (!mouse) mouse = NewInit<yMouseX11>([](yMouseX11* m) { return m->Init(false); });
-  if (out) *out = mouse;
-  return mouse != nullptr;
+    // The game draws its own pointer.
+    if (!mouse)
+        mouse = NewInit<yMouseX11>([](yMouseX11* m) { return m->Init(false); });
+    if (out)
+        *out = mouse;
+    return mouse != nullptr;
 }
 
 bool yGraphics16GL::SetupKeyboard(yKeyboard** out)
 {
-  if (!keyboard) keyboard = NewInit<yKeyboardX11>([](yKeyboardX11* k) { return k->Init(); });
-  if (out) *out = keyboard;
-  return keyboard != nullptr;
+    if (!keyboard)
+        keyboard = NewInit<yKeyboardX11>([](yKeyboardX11* k) { return k->Init(); });
+    if (out)
+        *out = keyboard;
+    return keyboard != nullptr;
 }

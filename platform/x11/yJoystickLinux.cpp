@@ -15,8 +15,14 @@
 
 namespace {
 
-int SysOpen(const char* path, int flags) { return open(path, flags); }
-int SysIoctl(int fd, unsigned long request, void* argument) { return ioctl(fd, request, argument); }
+int SysOpen(const char* path, int flags)
+{
+    return open(path, flags);
+}
+int SysIoctl(int fd, unsigned long request, void* argument)
+{
+    return ioctl(fd, request, argument);
+}
 int SysNonBlocking(int fd)
 {
     int flags = fcntl(fd, F_GETFL);
@@ -26,14 +32,14 @@ int SysNonBlocking(int fd)
 // Pedals rest at the top of their range: they are turned round.
 bool IsPedal(int code)
 {
-    return code == ABS_GAS || code == ABS_BRAKE || code == ABS_PRESSURE ||
-           code == ABS_DISTANCE || code == ABS_VOLUME;
+    return code == ABS_GAS || code == ABS_BRAKE || code == ABS_PRESSURE || code == ABS_DISTANCE ||
+           code == ABS_VOLUME;
 }
 
 }  // namespace
 
-const yJoystickLinuxCalls yJoystickLinuxSystemCalls = {SysOpen, close, read, write, SysIoctl,
-                                                       SysNonBlocking};
+const yJoystickLinuxCalls yJoystickLinuxSystemCalls = {SysOpen, close,    read,
+                                                       write,   SysIoctl, SysNonBlocking};
 const yJoystickLinuxCalls* yJoystickLinuxSystem = &yJoystickLinuxSystemCalls;
 
 // --- the older joystick interface

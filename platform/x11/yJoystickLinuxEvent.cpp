@@ -23,12 +23,15 @@ const uint16_t kAxisRanges[][2] = {
     {0x1A, 0x1A}, {0x1B, 0x1B}, {0x20, 0x20}, {0x28, 0x28},
 };
 
-bool TestBit(const uint8_t* bits, int n) { return (bits[n >> 3] >> (n & 7)) & 1; }
+bool TestBit(const uint8_t* bits, int n)
+{
+    return (bits[n >> 3] >> (n & 7)) & 1;
+}
 
 bool IsPedal(int code)
 {
-    return code == ABS_GAS || code == ABS_BRAKE || code == ABS_PRESSURE ||
-           code == ABS_DISTANCE || code == ABS_VOLUME;
+    return code == ABS_GAS || code == ABS_BRAKE || code == ABS_PRESSURE || code == ABS_DISTANCE ||
+           code == ABS_VOLUME;
 }
 
 void ConstantEffect(ff_effect* e, int32_t force)
@@ -205,8 +208,9 @@ bool yJoystick_LEV::StartForceFeedback(uint32_t axesMask)
         return true;
     if ((axesMask & ~1u) || !TestBit(ffBits, FF_CONSTANT)) {
         if (HasForceFeedback())
-            SetError("device or device driver has no force feedback support for the requested "
-                     "axes\n");
+            SetError(
+                "device or device driver has no force feedback support for the requested "
+                "axes\n");
         else
             SetError("device or device driver has no force feedback support\n");
         return false;

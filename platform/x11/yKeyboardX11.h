@@ -4,14 +4,14 @@
 #include "lib/dev/yKeyboard.h"
 
 class yKeyboardX11 : public yKeyboard {
- public:
-  bool Init();
+public:
+    bool Init();
 
-  void Done() override;
-  // With no window open: no key, 0 at once, nothing held.
-  bool KeyAvailable() override;
-  yKeyCode GetKey() override;
-  bool IsKeyDown(yKeyCode code) override;
-  void GetKeyStates(uint8_t* flags, int count) override;
-  void FlushKeys() override;
+    void Done() override;
+    // With no window open: no key, 0 at once, nothing held.
+    bool KeyAvailable() override;
+    yKeyCode GetKey() override;
+    bool IsKeyDown(yKeyCode code) override;
+    void GetKeyStates(uint8_t* flags, int count) override;
+    void FlushKeys() override;
 };

@@ -5,16 +5,16 @@
 #include "lib/dev/yMouse.h"
 
 class yMouseX11 : public yMouse {
- public:
-  // systemPointerShown: what GetFlag reports.
-  bool Init(bool systemPointerShown);
+public:
+    // systemPointerShown: what GetFlag reports.
+    bool Init(bool systemPointerShown);
 
-  void Done() override;
-  uint32_t GetState(int* x, int* y, uint32_t* bits) override;
-  void SetPosition(int x, int y) override;
-  bool GetFlag() override;
+    void Done() override;
+    uint32_t GetState(int* x, int* y, uint32_t* bits) override;
+    void SetPosition(int x, int y) override;
+    bool GetFlag() override;
 
- private:
-  uint8_t pointerShown = 0;
-  yMouseEdges edges;
+private:
+    uint8_t pointerShown = 0;
+    yMouseEdges edges;
 };

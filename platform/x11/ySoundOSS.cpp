@@ -55,7 +55,10 @@ void RawSleepMicroseconds(long us)
     RawSyscall3(SYS_nanosleep, long(&t), 0, 0);
 }
 
-bool ProcessExists(pid_t pid) { return RawSyscall3(SYS_getpgid, pid, 0, 0) >= 0; }
+bool ProcessExists(pid_t pid)
+{
+    return RawSyscall3(SYS_getpgid, pid, 0, 0) >= 0;
+}
 
 char* Append(char* at, const char* end, const char* text)
 {
@@ -92,7 +95,10 @@ void ySoundDrv16LIN::LockFromSoundProcess()
         RawSleepMicroseconds(1);
 }
 
-void ySoundDrv16LIN::Unlock() { lockWord.store(0, std::memory_order_release); }
+void ySoundDrv16LIN::Unlock()
+{
+    lockWord.store(0, std::memory_order_release);
+}
 
 void ySoundDrv16LIN::Close()
 {
@@ -180,8 +186,7 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
         while (2 * k < wantedRate)
             k *= 2;
         if (k < wantedRate && k > wantedRate - wantedRate / 4) {
-            if (!attempt(k, 2, bytes) ||
-                (gotSize >= 2 * bytes && !attempt(wantedRate, 2, bytes))) {
+            if (!attempt(k, 2, bytes) || (gotSize >= 2 * bytes && !attempt(wantedRate, 2, bytes))) {
                 Done();
                 return false;
             }
@@ -206,7 +211,8 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
              devicePath);
     // Stacks grow down on the systems this runs on; keep the top aligned.
     void* top = reinterpret_cast<void*>((uintptr_t(stack) + kStackBytes) & ~uintptr_t(15));
-    soundProcess = clone(SoundProcess, top, CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND, this);
+    soundProcess =
+        clone(SoundProcess, top, CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND, this);
     if (soundProcess == -1) {
         SetErrorF("can not create sound process (%s)\n", strerror(errno));
         Done();

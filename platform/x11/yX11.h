@@ -41,9 +41,8 @@ int GetMaxWindowWidth();
 int GetMaxWindowHeight();
 void SetFullScreen(bool on);
 bool IsFullScreen();
-VidModeState* EnterVidMode(Display* display, int screen, Window window, int minWidth,
-                           int minHeight, int maxWidth, int maxHeight, char* err,
-                           bool hidePointer);
+VidModeState* EnterVidMode(Display* display, int screen, Window window, int minWidth, int minHeight,
+                           int maxWidth, int maxHeight, char* err, bool hidePointer);
 void LeaveVidMode(VidModeState* state);
 // kind 1: a two-by-two dot, 2: a cross, anything else: invisible.
 Cursor CreateCursor(Display* display, Window window, int kind);
@@ -80,13 +79,13 @@ uint32_t ReadScreenPixel(int x, int y);  // 0 outside the desktop
 
 // An image in client memory or in a MIT-SHM segment.
 struct yX11Image {
-  int width;
-  int height;
-  int bytesPerLine;
-  void* data;
-  XImage* image;         // shared-memory images only
-  XShmSegmentInfo* shm;  // shared-memory images only
-  void* ownBuffer;       // the heap block the record owns, or null
+    int width;
+    int height;
+    int bytesPerLine;
+    void* data;
+    XImage* image;         // shared-memory images only
+    XShmSegmentInfo* shm;  // shared-memory images only
+    void* ownBuffer;       // the heap block the record owns, or null
 };
 
 const char* InitMitShm();
@@ -96,12 +95,11 @@ const char* CreateImage(yX11Image* out, int width, int height, int bytesPerLine,
 void DestroyImage(yX11Image* image);
 bool ImageUsesShm(const yX11Image* image);
 void PutImage(yX11Image* image, int srcX, int srcY, int width, int height, int dstX, int dstY);
-void PutImageKeyed(yX11Image* image, int srcX, int srcY, int width, int height, int dstX,
-                   int dstY, uint32_t key);
+void PutImageKeyed(yX11Image* image, int srcX, int srcY, int width, int height, int dstX, int dstY,
+                   uint32_t key);
 void ReadScreenImage(yX11Image* image, int dstX, int dstY, int width, int height, int x, int y);
 const char* GrabScreen(yX11Image* out, bool select, bool hideWindow);
 // The index of the chosen button (0 or 1), or -1 when no box can be shown.
-int ShowMessageBox(const char* title, const char* text, const char* button1,
-                   const char* button2);
+int ShowMessageBox(const char* title, const char* text, const char* button1, const char* button2);
 
 }  // namespace yX11

@@ -18,8 +18,8 @@ namespace {
 // A row: where the resolved address goes, and the entry point's name. The
 // table ends with a null name.
 struct LibRow {
-  void* address;  // points at the typed function pointer
-  const char* name;
+    void* address;  // points at the typed function pointer
+    const char* name;
 };
 
 #define YX11_TABLE_ROW(ret, name, params) {reinterpret_cast<void*>(&name), #name},
@@ -29,9 +29,9 @@ LibRow xf86vmRows[] = {YX11_XF86VM_TABLE(YX11_TABLE_ROW){nullptr, nullptr}};
 #undef YX11_TABLE_ROW
 
 struct Library {
-  const char* fileName;
-  void* handle;
-  LibRow* rows;
+    const char* fileName;
+    void* handle;
+    LibRow* rows;
 };
 
 Library x11Library = {"libX11.so.6", nullptr, x11Rows};
@@ -40,41 +40,62 @@ Library xf86vmLibrary = {"libXxf86vm.so.1", nullptr, xf86vmRows};
 
 const char* DlError()
 {
-  const char* e = dlerror();
-  return e ? e : "unknown error";
+    const char* e = dlerror();
+    return e ? e : "unknown error";
 }
 
 bool Load(Library* lib, char* err)
 {
-  if (lib->handle) return true;
-  void* handle = dlopen(lib->fileName, RTLD_NOW | RTLD_GLOBAL);
-  if (!handle) {
-    if (err) snprintf(err, 512, "can not open %s (%s)", lib->fileName, DlError());
-    return false;
-  }
-  for (LibRow* row = lib->rows; row->name; ++row) {
-    dlerror();
-    void* address = dlsym(handle, row->name);
-    if (!address) {
-      if (err) snprintf(err, 512, "can not link %s (%s)", lib->fileName, DlError());
-      dlclose(handle);
-      return false;
+    if (lib->handle)
+        return true;
+    void* handle = dlopen(lib->fileName, RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        if (err)
+            snprintf(err, 512, "can not open %s (%s)", lib->fileName, DlError());
+        return false;
     }
-    // The row's slot is a function pointer; store the object address in it.
-    std::memcpy(row->address, &address, sizeof address);
-  }
-  lib->handle = handle;
-  return true;
+    for (LibRow* row = lib->rows; row->name; ++row) {
+        dlerror();
+        void* address = dlsym(handle, row->name);
+        if (!address) {
+            if (err)
+                snprintf(err, 512, "can not link %s (%s)", lib->fileName, DlError());
+            dlclose(handle);
+            return false;
+        }
+        // The row's slot is a function pointer; store the object address in it.
+        std::memcpy(row->address, &address, sizeof address);
+    }
+    lib->handle = handle;
+    return true;
 }
 
 }  // namespace
 
-bool LoadX11Library(char* err) { return Load(&x11Library, err); }
-bool LoadXextLibrary(char* err) { return Load(&xextLibrary, err); }
-bool LoadXf86vmLibrary(char* err) { return Load(&xf86vmLibrary, err); }
+bool LoadX11Library(char* err)
+{
+    return Load(&x11Library, err);
+}
+bool LoadXextLibrary(char* err)
+{
+    return Load(&xextLibrary, err);
+}
+bool LoadXf86vmLibrary(char* err)
+{
+    return Load(&xf86vmLibrary, err);
+}
 
-void SetX11LibraryName(const char* name) { x11Library.fileName = name; }
-void SetXextLibraryName(const char* name) { xextLibrary.fileName = name; }
-void SetXf86vmLibraryName(const char* name) { xf86vmLibrary.fileName = name; }
+void SetX11LibraryName(const char* name)
+{
+    x11Library.fileName = name;
+}
+void SetXextLibraryName(const char* name)
+{
+    xextLibrary.fileName = name;
+}
+void SetXf86vmLibraryName(const char* name)
+{
+    xf86vmLibrary.fileName = name;
+}
 
 }  // namespace yX11

@@ -61,7 +61,8 @@ protected:
         return ::testing::AssertionFailure() << fileName << ": " << GetError();
     }
     // A resource of the open file; no reference is kept.
-    template <class T> T* Find(const char* name, const char* type)
+    template <class T>
+    T* Find(const char* name, const char* type)
     {
         yRes* res = manager->FindRes(name, type);
         if (res)
@@ -88,8 +89,7 @@ protected:
     }
     // The camera's frame over a canvas cleared to `background`, against the
     // golden picture `name`.
-    ::testing::AssertionResult MatchesFrame(yCamera* camera, const char* name,
-                                            uint32_t background)
+    ::testing::AssertionResult MatchesFrame(yCamera* camera, const char* name, uint32_t background)
     {
         canvas.region->Clear(background);
         if (camera->Render() != 1)

@@ -102,8 +102,9 @@ TEST_F(CameraPictures, TexturedQuadInPerspective)
     const yVector3 floor[4] = {{-40, 25, 20}, {40, 25, 20}, {40, 25, 200}, {-40, 25, 200}};
     const yVector3 up = {0.0f, -1.0f, 0.0f};
     const yVector3 u = {2.5f, 0.0f, 0.0f}, v = {0.0f, 0.0f, 3.75f}, origin = floor[0];
-    EXPECT_TRUE(Render("camera_textured_quad",
-                       [&](yCamera* c) { c->DrawPolygon(floor, 4, &material, &up, &u, &v, &origin); }));
+    EXPECT_TRUE(Render("camera_textured_quad", [&](yCamera* c) {
+        c->DrawPolygon(floor, 4, &material, &up, &u, &v, &origin);
+    }));
     material.bitmap = nullptr;
     texture->Done();
     delete texture;

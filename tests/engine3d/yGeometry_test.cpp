@@ -25,13 +25,13 @@ TEST(RotateAboutAxis, TurnsRightHandedAndKeepsTheAxisPart)
         float angle;
         yVector3 expected;
     } cases[] = {
-        {{0, 0, 1}, {1, 0, 0}, kPi / 2, {0, 1, 0}},        // counter-clockwise seen from +z
-        {{0, 0, 5}, {1, 0, 0}, -kPi / 2, {0, -1, 0}},      // axis length does not matter
+        {{0, 0, 1}, {1, 0, 0}, kPi / 2, {0, 1, 0}},    // counter-clockwise seen from +z
+        {{0, 0, 5}, {1, 0, 0}, -kPi / 2, {0, -1, 0}},  // axis length does not matter
         {{1, 0, 0}, {0, 1, 0}, kPi / 2, {0, 0, 1}},
-        {{0, 0, 1}, {2, 0, 3}, kPi, {-2, 0, 3}},            // the part along the axis stays
+        {{0, 0, 1}, {2, 0, 3}, kPi, {-2, 0, 3}},  // the part along the axis stays
         {{1, 1, 0}, {0, 0, 2}, kPi / 2, {1.41421356f, -1.41421356f, 0}},
-        {{0, 0, 1}, {1, 2, 3}, 0.0f, {1, 2, 3}},            // angle 0
-        {{0, 0, 1}, {1, 2, 3}, 2 * kPi, {1, 2, 3}},         // full turn
+        {{0, 0, 1}, {1, 2, 3}, 0.0f, {1, 2, 3}},     // angle 0
+        {{0, 0, 1}, {1, 2, 3}, 2 * kPi, {1, 2, 3}},  // full turn
     };
     for (const Case& c : cases)
         ExpectNear3(RotateAboutAxis(c.axis, c.v, c.angle, 0.001f), c.expected, 2e-6f);
@@ -94,7 +94,8 @@ TEST(PolygonCircleContact, FindsTheNearestPointOrReportsNone)
     };
     for (const Case& c : cases) {
         yVector2 nearest = untouched;
-        EXPECT_EQ(PolygonCircleContact(c.points, c.count, c.radiusSquared, &nearest), c.found) << c.what;
+        EXPECT_EQ(PolygonCircleContact(c.points, c.count, c.radiusSquared, &nearest), c.found)
+            << c.what;
         EXPECT_NEAR(nearest.x, c.nearest.x, 1e-6f) << c.what;
         EXPECT_NEAR(nearest.y, c.nearest.y, 1e-6f) << c.what;
     }
@@ -127,10 +128,18 @@ TEST(ConvexHull, WrapsFromTheTopAndDropsInnerAndDuplicatePoints)
         std::vector<yVector2> in;
         std::vector<yVector2> hull;
     } cases[] = {
-        {"inner point", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}}, {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
-        {"inner point first", {{0.5f, 0.5f}, {0, 1}, {0, 0}, {1, 0}, {1, 1}}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}},
-        {"near twin of the start", {{0, 0}, {1, 0}, {1, 1}, {1.0001f, 1}, {0, 1}}, {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
-        {"twins of start and corner", {{1, 1}, {0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
+        {"inner point",
+         {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}},
+         {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
+        {"inner point first",
+         {{0.5f, 0.5f}, {0, 1}, {0, 0}, {1, 0}, {1, 1}},
+         {{0, 1}, {1, 1}, {1, 0}, {0, 0}}},
+        {"near twin of the start",
+         {{0, 0}, {1, 0}, {1, 1}, {1.0001f, 1}, {0, 1}},
+         {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
+        {"twins of start and corner",
+         {{1, 1}, {0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}},
+         {{1, 1}, {1, 0}, {0, 0}, {0, 1}}},
         {"two points", {{0, 0}, {3, 4}}, {{3, 4}, {0, 0}}},
         {"triangle", {{0, 0}, {4, 0}, {2, 3}}, {{2, 3}, {4, 0}, {0, 0}}},
         {"one point", {{7, 8}}, {{7, 8}}},
@@ -183,20 +192,23 @@ TEST(PolygonIntersectsRect, CoversEachWayOfMeeting)
     const yVector2 min = {0, 0};
     const yVector2 max = {10, 10};
     const yVector2 vertexInside[] = {{5, 5}, {20, 5}, {20, 20}};
-    const yVector2 edgeCrosses[] = {{-5, 4}, {15, 4}, {15, 6}, {-5, 6}};  // a band through the middle
+    const yVector2 edgeCrosses[] = {
+        {-5, 4}, {15, 4}, {15, 6}, {-5, 6}};  // a band through the middle
     const yVector2 surrounds[] = {{-5, -5}, {15, -5}, {15, 15}, {-5, 15}};
     const yVector2 apart[] = {{11, 11}, {20, 11}, {20, 20}};
-    const yVector2 touches[] = {{10, 0}, {20, 0}, {20, 10}, {10, 10}};  // shares an edge: bounds are open
-    const yVector2 boxOverlapsOnly[] = {{9, 11}, {11, 9}, {12, 12}};    // boxes overlap, shapes do not
+    const yVector2 touches[] = {
+        {10, 0}, {20, 0}, {20, 10}, {10, 10}};  // shares an edge: bounds are open
+    const yVector2 boxOverlapsOnly[] = {
+        {9, 11}, {11, 9}, {12, 12}};  // boxes overlap, shapes do not
     struct Case {
         const char* what;
         const yVector2* points;
         int count;
         bool expected;
     } cases[] = {
-        {"vertex inside", vertexInside, 3, true},    {"edge crosses", edgeCrosses, 4, true},
-        {"surrounds", surrounds, 4, true},           {"apart", apart, 3, false},
-        {"touches an edge", touches, 4, false},      {"box overlap only", boxOverlapsOnly, 3, false},
+        {"vertex inside", vertexInside, 3, true}, {"edge crosses", edgeCrosses, 4, true},
+        {"surrounds", surrounds, 4, true},        {"apart", apart, 3, false},
+        {"touches an edge", touches, 4, false},   {"box overlap only", boxOverlapsOnly, 3, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PolygonIntersectsRect(c.points, c.count, &min, &max), c.expected) << c.what;
@@ -221,7 +233,8 @@ TEST(SegmentIntersectsRect, ChoosesTheLongerAxis)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SegmentIntersectsRect(&c.a, &c.b, &min, &max), c.expected) << c.what;
-        EXPECT_EQ(SegmentIntersectsRect(&c.b, &c.a, &min, &max), c.expected) << c.what << " reversed";
+        EXPECT_EQ(SegmentIntersectsRect(&c.b, &c.a, &min, &max), c.expected)
+            << c.what << " reversed";
     }
 }
 
@@ -232,7 +245,11 @@ TEST(PointInPolygon, WindingOfConcaveShape)
     struct Case {
         yVector2 p;
         bool inside;
-    } cases[] = {{{0.5f, 0.5f}, true}, {{3, 0.5f}, true}, {{0.5f, 3}, true}, {{3, 3}, false}, {{-1, 2}, false}};
+    } cases[] = {{{0.5f, 0.5f}, true},
+                 {{3, 0.5f}, true},
+                 {{0.5f, 3}, true},
+                 {{3, 3}, false},
+                 {{-1, 2}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(PointInPolygon(l, 6, &c.p), c.inside) << c.p.x << "," << c.p.y;
 }

@@ -25,12 +25,12 @@
 // One call of the grid into a recording segment.
 struct yGridCall {
     enum Kind { kDraw, kRay, kSphere } kind;
-    int id;                 // the segment's id
-    float h[4];             // corner heights as passed
+    int id;      // the segment's id
+    float h[4];  // corner heights as passed
     float height2;
-    yVector3 point;         // local origin or centre
-    yVector3 direction;     // local direction (rays)
-    yTransObj cellToCamera; // drawing
+    yVector3 point;          // local origin or centre
+    yVector3 direction;      // local direction (rays)
+    yTransObj cellToCamera;  // drawing
 };
 
 // A segment that logs every call; it can report a fixed hit and fail.
@@ -49,9 +49,9 @@ public:
         c.cellToCamera = *cellToCamera;
         return result;
     }
-    int IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal, float, float h00,
-                     float h01, float h10, float h11, float height2) override
+    int IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction, float* t,
+                     yResTexture** material, yVector3* normal, float, float h00, float h01,
+                     float h10, float h11, float height2) override
     {
         yGridCall& c = Add(yGridCall::kRay, h00, h01, h10, h11, height2);
         c.point = *origin;
@@ -63,9 +63,9 @@ public:
         }
         return result;
     }
-    int IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface, float, float h00,
-                        float h01, float h10, float h11, float height2) override
+    int IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius, float* radiusSquared,
+                        bool* hit, yVector3* toSurface, float, float h00, float h01, float h10,
+                        float h11, float height2) override
     {
         yGridCall& c = Add(yGridCall::kSphere, h00, h01, h10, h11, height2);
         c.point = *centre;
@@ -94,8 +94,7 @@ public:
     yVector3 reported = {1.0f, 0.0f, 0.0f};  // normal of ray hits, contact of spheres
 
 private:
-    yGridCall& Add(yGridCall::Kind kind, float h00, float h01, float h10, float h11,
-                   float height2)
+    yGridCall& Add(yGridCall::Kind kind, float h00, float h01, float h10, float h11, float height2)
     {
         log->push_back({kind, id, {h00, h01, h10, h11}, height2, {}, {}, {}});
         return log->back();
@@ -180,7 +179,8 @@ protected:
 
     std::string Path(const std::string& base) const { return folder + "/" + base; }
 
-    template <class T> T* Register(T* res, const char* resName)
+    template <class T>
+    T* Register(T* res, const char* resName)
     {
         EXPECT_TRUE(res->Init(file, resName)) << GetError();
         return res;

@@ -37,8 +37,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // The player's view; by night the sun is low and dim.
-    ::testing::AssertionResult Frame(const char* name, bool byNight, yVector3 eye,
-                                     yVector3 target)
+    ::testing::AssertionResult Frame(const char* name, bool byNight, yVector3 eye, yVector3 target)
     {
         ::testing::AssertionResult opened = OpenLake(byNight);
         if (!opened)

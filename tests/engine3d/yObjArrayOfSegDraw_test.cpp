@@ -10,10 +10,10 @@
 #include "engine3d/yObjArrayOfSeg.h"
 #include "lib/base/yMemoryStack.h"
 #include "tests/engine3d/yGridTestKit.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
-#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
@@ -207,8 +207,7 @@ TEST_F(GridDraw, LayersAboveTheEyeComeFirstAndCarsFollowTheirLayer)
     yTransObj v;
     yCamera::MakeViewTransform(&v, &camera.position, &camera.viewDirection, &camera.up, 1.0f);
     const yGridCall& car = calls.back();
-    EXPECT_LT(Length(TransformPoint(car.cellToCamera, {3, 0, 0}) -
-                     TransformPoint(v, {45, 53, 20})),
+    EXPECT_LT(Length(TransformPoint(car.cellToCamera, {3, 0, 0}) - TransformPoint(v, {45, 53, 20})),
               0.001f);
 }
 

@@ -86,8 +86,7 @@ TEST_F(GridRaster, FrameAgreesWithTheRayThroughEachPixel)
             float t = 10000.0f;
             yResTexture* material = nullptr;
             yVector3 normal;
-            ASSERT_EQ(g->IntersectRay(&stack, &camera.position, &direction, &t, &material,
-                                      &normal),
+            ASSERT_EQ(g->IntersectRay(&stack, &camera.position, &direction, &t, &material, &normal),
                       1);
             rays[y * kWidth + x] = uint16_t(material ? material->color : 0);
         }

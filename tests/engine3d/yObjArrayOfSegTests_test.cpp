@@ -127,7 +127,9 @@ yReferenceHit ReferenceRay(yObjArrayOfSeg* g, const yVector3& o, const yVector3&
         for (int j = 0; j < g->size; j++) {
             double x0 = i * double(g->cellSize), y0 = j * double(g->cellSize);
             double x1 = x0 + g->cellSize, y1 = y0 + g->cellSize;
-            double p[4][3] = {{x0, y0, h(i, j)}, {x1, y0, h(i + 1, j)}, {x1, y1, h(i + 1, j + 1)},
+            double p[4][3] = {{x0, y0, h(i, j)},
+                              {x1, y0, h(i + 1, j)},
+                              {x1, y1, h(i + 1, j + 1)},
                               {x0, y1, h(i, j + 1)}};
             // Turns 0 and 2 split along (i, j)-(i+1, j+1), turns 1 and 3 along
             // the other diagonal.
@@ -192,11 +194,10 @@ TEST_F(GridTests, RaysHitTheAnalyticHeights)
         }
         hits++;
         ASSERT_NE(got.material, nullptr);
-        double dot = (got.normal.x * want.n[0] + got.normal.y * want.n[1] +
-                      got.normal.z * want.n[2]) /
-                     (Length(got.normal) *
-                      std::sqrt(want.n[0] * want.n[0] + want.n[1] * want.n[1] +
-                                want.n[2] * want.n[2]));
+        double dot =
+            (got.normal.x * want.n[0] + got.normal.y * want.n[1] + got.normal.z * want.n[2]) /
+            (Length(got.normal) *
+             std::sqrt(want.n[0] * want.n[0] + want.n[1] * want.n[1] + want.n[2] * want.n[2]));
         EXPECT_GT(dot, 0.9999) << n;
     }
     EXPECT_GT(hits, 400);
@@ -300,7 +301,10 @@ TEST_F(GridWalk, RaysVisitTheCellsUnderTheirShadow)
     } rows[] = {
         {"vertical: the layers of one cell", {250, 150, 50}, {0, 0, -1}, {21, 21}},
         {"through a corner: j steps first", {50, 50, 10}, {200, 200, -1}, {0, 1, 11, 12, 22}},
-        {"backwards, two layers in (2, 1)", {250, 250, 10}, {-200, -200, -1}, {22, 21, 21, 11, 10, 0}},
+        {"backwards, two layers in (2, 1)",
+         {250, 250, 10},
+         {-200, -200, -1},
+         {22, 21, 21, 11, 10, 0}},
         {"from outside, clipped", {-400, 50, 10}, {500, 0, -1}, {0, 10}},
         {"along y downwards", {50, 290, 10}, {0, -280, 0}, {2, 1, 0}},
         {"outside in x", {-400, 50, 10}, {300, 100, -1}, {}},

@@ -73,10 +73,12 @@ TEST_F(GridData, WriteReadWriteGivesTheSameBytesAndCountsEveryUse)
     EXPECT_EQ(g->Entry(4, 4, 0).segment, nullptr);
     EXPECT_EQ(g->Entry(4, 3, 0).height, 4.0f * 7 - 9);
     int enumerated = 0;
-    g->EnumRefs([](yRes**, const char* type, void* n) {
-        EXPECT_STREQ(type, "obj_seg");
-        ++*static_cast<int*>(n);
-    }, &enumerated);
+    g->EnumRefs(
+        [](yRes**, const char* type, void* n) {
+            EXPECT_STREQ(type, "obj_seg");
+            ++*static_cast<int*>(n);
+        },
+        &enumerated);
     EXPECT_EQ(enumerated, 17);
 
     ASSERT_TRUE(manager->SaveResFile(loaded, 0)) << GetError();
@@ -214,12 +216,9 @@ TEST_F(GridData, ReadRefusesWhatTheFileCannotMean)
          "invalid segment reference 3 0 0"},
         {"reference beyond the layers", 1, 100, 2, 2, RefAt(4, 0, 0, 2),
          "invalid segment reference 0 0 2"},
-        {"negative column", 1, 100, 2, 1, RefAt(4, 0, -1, 0),
-         "invalid segment reference 0 -1 0"},
-        {"forward reference", 1, 100, 2, 1, RefAt(4, 2, 0, 0),
-         "invalid segment reference 2 0 0"},
-        {"reference to itself", 1, 100, 2, 1, RefAt(4, 1, 1, 0),
-         "invalid segment reference 1 1 0"},
+        {"negative column", 1, 100, 2, 1, RefAt(4, 0, -1, 0), "invalid segment reference 0 -1 0"},
+        {"forward reference", 1, 100, 2, 1, RefAt(4, 2, 0, 0), "invalid segment reference 2 0 0"},
+        {"reference to itself", 1, 100, 2, 1, RefAt(4, 1, 1, 0), "invalid segment reference 1 1 0"},
         {"reference to an empty entry", 1, 100, 2, 1, RefAt(5, 0, 1, 0),
          "invalid segment reference 0 1 0"},
         {"unknown segment", 1, 100, 1, 1,

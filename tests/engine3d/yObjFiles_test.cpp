@@ -66,8 +66,7 @@ void ZPolygonData(yOutput* out, const char* replacement, const char* material)
 
 yTestRecord ZPolygon(const char* name, const char* replacement)
 {
-    return {"obj_zpolygon", name,
-            [=](yOutput* out) { ZPolygonData(out, replacement, "bark"); }};
+    return {"obj_zpolygon", name, [=](yOutput* out) { ZPolygonData(out, replacement, "bark"); }};
 }
 
 yTestRecord XZPolygon(const char* name)
@@ -261,7 +260,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
          {"obj_set", "bad", [](yOutput* out) { Words(out, {-1}); }},
          "invalid count -1 in "},
         {"set with more entries than the file holds",
-         {"obj_set", "bad", [](yOutput* out) {
+         {"obj_set", "bad",
+          [](yOutput* out) {
               Words(out, {3000});
               out->WriteCodedString("pole");
               Floats(out, {0, 0, 0});
@@ -271,7 +271,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
          {"obj_zpolygon", "bad", [](yOutput* out) { Words(out, {0}); }},
          "invalid count 0 in "},
         {"billboard anchor outside the outline",
-         {"obj_zpolygon", "bad", [](yOutput* out) {
+         {"obj_zpolygon", "bad",
+          [](yOutput* out) {
               Words(out, {2});
               Floats(out, {0, 0, 1, 1, 1, 1});
               out->WriteBool(false);
@@ -281,7 +282,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
           }},
          "invalid index 2 in "},
         {"billboard anchors with equal texture coordinates",
-         {"obj_zpolygon", "bad", [](yOutput* out) {
+         {"obj_zpolygon", "bad",
+          [](yOutput* out) {
               Words(out, {2});
               Floats(out, {0, 0, 1, 1, 1, 1});
               out->WriteBool(false);
@@ -293,7 +295,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
         // One corner for both anchors maps the whole texture onto it: no
         // mapping, as with equal coordinates.
         {"billboard with one anchor twice",
-         {"obj_zpolygon", "bad", [](yOutput* out) {
+         {"obj_zpolygon", "bad",
+          [](yOutput* out) {
               Words(out, {2});
               Floats(out, {0, 0, 1, 1, 1, 1});
               out->WriteBool(false);
@@ -310,18 +313,19 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
          polyhedra([](PolyhedraFields* f) { f->normalVertex = 3; }), "invalid index 3 in "},
         {"polyhedron face larger than the point table",
          polyhedra([](PolyhedraFields* f) { f->firstCount = 5; }), "invalid count 5 in "},
-        {"polyhedron face without points",
-         polyhedra([](PolyhedraFields* f) { f->firstCount = 0; }), "invalid count 0 in "},
+        {"polyhedron face without points", polyhedra([](PolyhedraFields* f) { f->firstCount = 0; }),
+         "invalid count 0 in "},
         {"polyhedron negative point count",
          polyhedra([](PolyhedraFields* f) { f->pointCount = -4; }), "invalid count -4 in "},
         {"polyhedron negative polygon count",
          polyhedra([](PolyhedraFields* f) { f->polyCount = -1; }), "invalid count -1 in "},
         {"polyhedron anchors with equal texture coordinates",
          polyhedra([](PolyhedraFields* f) { f->texB = 1.0f; }), "invalid texture anchors in "},
-        {"polyhedron with one anchor twice",
-         polyhedra([](PolyhedraFields* f) { f->anchorB = 0; }), "invalid texture anchors in "},
+        {"polyhedron with one anchor twice", polyhedra([](PolyhedraFields* f) { f->anchorB = 0; }),
+         "invalid texture anchors in "},
         {"z-polyhedron outline without points",
-         {"obj_zpolyhedra", "bad", [](yOutput* out) {
+         {"obj_zpolyhedra", "bad",
+          [](yOutput* out) {
               Floats(out, {1, 1});
               out->WriteBool(false);
               Words(out, {1});
@@ -333,7 +337,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
           }},
          "invalid count 0 in "},
         {"z-polyhedron index outside the table",
-         {"obj_zpolyhedra", "bad", [](yOutput* out) {
+         {"obj_zpolyhedra", "bad",
+          [](yOutput* out) {
               Floats(out, {1, 1});
               out->WriteBool(false);
               Words(out, {2});
@@ -345,7 +350,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
           }},
          "invalid index 7 in "},
         {"z-polyhedron with one anchor twice",
-         {"obj_zpolyhedra", "bad", [](yOutput* out) {
+         {"obj_zpolyhedra", "bad",
+          [](yOutput* out) {
               Floats(out, {1, 1});
               out->WriteBool(false);
               Words(out, {2});
@@ -356,8 +362,8 @@ TEST_F(ObjectFiles, DamagedCountsAndIndicesAreRefused)
               Floats(out, {0, 0, 1, 0});
           }},
          "invalid texture anchors in "},
-        {"transform of a missing child",
-         Transform("bad", "nothing"), "resource nothing of type obj not present\n"},
+        {"transform of a missing child", Transform("bad", "nothing"),
+         "resource nothing of type obj not present\n"},
         {"billboard whose material is no texture",
          {"obj_zpolygon", "bad", [](yOutput* out) { ZPolygonData(out, nullptr, "pole"); }},
          "resource pole of type texture not present\n"},

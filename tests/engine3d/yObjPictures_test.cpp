@@ -154,14 +154,10 @@ std::vector<yTestRecord> SceneRecords()
     house.resize(8);
     house.push_back({0, 0, 100});
     std::vector<Face> houseFaces = {
-        {{0, 1, 2, 3}, "brick", {0, 0}, {16, 0}},
-        {{0, 4, 5, 1}, "brick", {0, 0}, {0, 48}},
-        {{3, 2, 6, 7}, "brick", {0, 0}, {0, 48}},
-        {{1, 5, 6, 2}, "brick", {0, 0}, {0, 48}},
-        {{0, 3, 7, 4}, "brick", {0, 0}, {0, 48}},
-        {{4, 8, 5}, "roof", {0, 0}, {1, 0}},
-        {{5, 8, 6}, "roof", {0, 0}, {1, 0}},
-        {{6, 8, 7}, "roof", {0, 0}, {1, 0}},
+        {{0, 1, 2, 3}, "brick", {0, 0}, {16, 0}}, {{0, 4, 5, 1}, "brick", {0, 0}, {0, 48}},
+        {{3, 2, 6, 7}, "brick", {0, 0}, {0, 48}}, {{1, 5, 6, 2}, "brick", {0, 0}, {0, 48}},
+        {{0, 3, 7, 4}, "brick", {0, 0}, {0, 48}}, {{4, 8, 5}, "roof", {0, 0}, {1, 0}},
+        {{5, 8, 6}, "roof", {0, 0}, {1, 0}},      {{6, 8, 7}, "roof", {0, 0}, {1, 0}},
         {{7, 8, 4}, "roof", {0, 0}, {1, 0}},
     };
     std::vector<Face> crateFaces;
@@ -182,7 +178,8 @@ std::vector<yTestRecord> SceneRecords()
                   {{-2950, -3000, 0}, {3000, -3000, 0}, {3000, 3000, 0}, {-2950, 3000, 0}},
                   {{{0, 3, 2, 1}, "grass", {0, 0}, {1, 0}}}),
         Polyhedra("house", house, houseFaces),
-        {"obj_zpolyhedra", "tree", [](yOutput* out) {
+        {"obj_zpolyhedra", "tree",
+         [](yOutput* out) {
              Floats(out, {1.0f, 1.0f});
              out->WriteBool(false);
              Words(out, {7});
@@ -199,26 +196,30 @@ std::vector<yTestRecord> SceneRecords()
          }},
         Billboard("bush", {{-25, 0}, {25, 0}, {30, 15}, {15, 30}, {-15, 30}, {-30, 15}}, "leaves",
                   {16, 0}),
-        {"obj_zline", "pole", [](yOutput* out) {
+        {"obj_zline", "pole",
+         [](yOutput* out) {
              Floats(out, {60.0f, 1.0f});
              out->WriteLongLE(0xFFE0);
          }},
         TwoSided("board", {{-30, 80}, {30, 80}, {30, 40}, {-30, 40}}, "signfront", "signback",
                  {16, 0}),
-        {"obj_transform", "sign", [](yOutput* out) {
+        {"obj_transform", "sign",
+         [](yOutput* out) {
              out->WriteCodedString("board");
              // Its front turned towards -x and 30 degrees on, half as large again.
              Floats(out, {1.5f, 0.5f, -0.8660254f, 0.0f, 0.8660254f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f});
          }},
         TwoSided("vane", {{-35, 50}, {35, 50}, {35, 10}, {-35, 10}}, "signfront", "signback",
                  {16, 0}),
-        {"obj_rotanim", "spinner", [](yOutput* out) {
+        {"obj_rotanim", "spinner",
+         [](yOutput* out) {
              out->WriteCodedString("vane");
              out->WriteLongLE(8000);
          }},
         Billboard("redpost", {{-12, 0}, {12, 0}, {12, 70}, {-12, 70}}, "red", {1, 0}),
         Billboard("bluepost", {{-12, 0}, {12, 0}, {12, 90}, {-12, 90}}, "blue", {1, 0}),
-        {"obj_sidebyside", "posts", [](yOutput* out) {
+        {"obj_sidebyside", "posts",
+         [](yOutput* out) {
              // Dividing plane x = 0: red beyond it (child1), blue before it.
              Floats(out, {0, 0, 0, 1, 0, 0});
              out->WriteCodedString("redpost");

@@ -140,8 +140,8 @@ TEST_F(PolyhedraView, RaysHitEitherSideButNeverAlongAPlane)
 
     // One square in z = 0: a ray in its plane never hits, even through it.
     yObjPolyhedra square;
-    FillPolyhedra(&square, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}},
-                  {{0, 3, 2, 1}}, &material);
+    FillPolyhedra(&square, {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}}, {{0, 3, 2, 1}},
+                  &material);
     const yVector3 origin = {-100, 0, 0}, along = {1, 0, 0}, dipping = {1, 0, -0.005f};
     float t = 1000.0f;
     yResTexture* hit = nullptr;
@@ -191,8 +191,8 @@ TEST_F(PolyhedraView, SpheresTouchFacesAndEdges)
         float radius = row.radius, r2 = row.radius * row.radius;
         bool hit = !row.hit;
         yVector3 contact = {99, 99, 99};
-        ASSERT_EQ(
-            row.object->IntersectSphere(&stack, &row.centre, &radius, &r2, &hit, &contact), 1);
+        ASSERT_EQ(row.object->IntersectSphere(&stack, &row.centre, &radius, &r2, &hit, &contact),
+                  1);
         EXPECT_EQ(hit, row.hit);
         if (row.hit) {
             EXPECT_NEAR(contact.x, row.contact.x, 1e-4f);

@@ -72,7 +72,8 @@ std::vector<yTestRecord> Scene(FlatPolyFields f = {})
     return {Attribute("grass"),
             FlatTexture("asphalt", 0x4208),
             FlatTexture("paint", 0xFFFF, true),
-            {"obj_zline", "post", [](yOutput* out) {
+            {"obj_zline", "post",
+             [](yOutput* out) {
                  Floats(out, {150.0f, 2.0f});
                  out->WriteLongLE(0xFFE0);
              }},
@@ -123,7 +124,8 @@ TEST_F(FlatPolyFiles, DamagedRecordsAreRefused)
         FlatPolyFields fields;
         const char* error;
     } rows[] = {
-        {"cell size 0", edit([](FlatPolyFields* f) { f->cellSize = 0.0f; }), "invalid cell size 0 in "},
+        {"cell size 0", edit([](FlatPolyFields* f) { f->cellSize = 0.0f; }),
+         "invalid cell size 0 in "},
         {"negative cell size", edit([](FlatPolyFields* f) { f->cellSize = -100.0f; }),
          "invalid cell size -100 in "},
         {"negative object count", edit([](FlatPolyFields* f) { f->objectCount = -1; }),
@@ -136,8 +138,7 @@ TEST_F(FlatPolyFiles, DamagedRecordsAreRefused)
          "invalid count -1 in "},
         {"a polygon of two corners", edit([](FlatPolyFields* f) { f->firstCount = 2; }),
          "invalid count 2 in "},
-        {"a polygon with more corners than points",
-         edit([](FlatPolyFields* f) {
+        {"a polygon with more corners than points", edit([](FlatPolyFields* f) {
              f->pointCount = 3;
              f->points.resize(6);
          }),
@@ -231,9 +232,7 @@ TEST_F(FlatPolyTests, RaysAgreeWithABisectionOracle)
         yVector3 d = {slope(random), slope(random), fromAbove ? -1.0f : 1.0f};
         const float limit = 200.0f;
         // The oracle: one sign change of z - h along [0, limit], bisected.
-        auto f = [&](double s) {
-            return (o.z + s * d.z) - Patch(o.x + s * d.x, o.y + s * d.y);
-        };
+        auto f = [&](double s) { return (o.z + s * d.z) - Patch(o.x + s * d.x, o.y + s * d.y); };
         double lo = 0.0, hi = limit;
         bool crosses = (f(lo) < 0.0) != (f(hi) < 0.0);
         for (int i = 0; crosses && i < 80; i++) {
@@ -242,8 +241,8 @@ TEST_F(FlatPolyTests, RaysAgreeWithABisectionOracle)
         }
         double x = o.x + lo * d.x, y = o.y + lo * d.y;
         // Leave out rays that graze the cell's edges within float noise.
-        bool nearEdge = std::fabs(x) < 0.01 || std::fabs(x - 100.0) < 0.01 ||
-                        std::fabs(y) < 0.01 || std::fabs(y - 100.0) < 0.01;
+        bool nearEdge = std::fabs(x) < 0.01 || std::fabs(x - 100.0) < 0.01 || std::fabs(y) < 0.01 ||
+                        std::fabs(y - 100.0) < 0.01;
         if (nearEdge)
             continue;
         bool expectHit = crosses && x >= 0.0 && x <= 100.0 && y >= 0.0 && y <= 100.0;
@@ -252,7 +251,8 @@ TEST_F(FlatPolyTests, RaysAgreeWithABisectionOracle)
         yResTexture* material = nullptr;
         yVector3 normal = {0, 0, 0};
         ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10,
-                                   h11, 0.0f), 1);
+                                   h11, 0.0f),
+                  1);
         ASSERT_EQ(t < limit, expectHit) << n << " oracle s " << lo;
         if (!expectHit) {
             misses++;
@@ -293,7 +293,8 @@ TEST_F(FlatPolyTests, RaysMeetOnlyCollidingPolygonsAndNeverAtTheirEnd)
         yResTexture* material = nullptr;
         yVector3 normal;
         ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10,
-                                   h11, 0.0f), 1);
+                                   h11, 0.0f),
+                  1);
         EXPECT_EQ(material != nullptr, row.hit) << row.label;
         if (row.hit) {
             EXPECT_NEAR(o.z - t, ground, 1e-3f) << row.label;
@@ -306,11 +307,13 @@ TEST_F(FlatPolyTests, RaysMeetOnlyCollidingPolygonsAndNeverAtTheirEnd)
     yResTexture* material = nullptr;
     yVector3 normal;
     ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 128.0f, 0.0f, 0.0f, 0.0f,
-                               0.0f, 0.0f), 1);
+                               0.0f, 0.0f),
+              1);
     EXPECT_EQ(material, nullptr);
     t = 100.5f;
     ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 128.0f, 0.0f, 0.0f, 0.0f,
-                               0.0f, 0.0f), 1);
+                               0.0f, 0.0f),
+              1);
     EXPECT_EQ(material, &asphalt);
     EXPECT_EQ(t, 100.0f);
 }
@@ -353,7 +356,8 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
     for (int n = 0; n < 400; n++) {
         yVector3 centre = {across(random), across(random), 0.0f};
         centre.z = float(Patch(std::fmin(std::fmax(centre.x, 0.0f), 100.0f),
-                               std::fmin(std::fmax(centre.y, 0.0f), 100.0f))) + up(random);
+                               std::fmin(std::fmax(centre.y, 0.0f), 100.0f))) +
+                   up(random);
         const float r = 25.0f;
         double best = nearest(centre);
         if (std::fabs(best - r) < 0.1)
@@ -362,7 +366,8 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
         bool hit = false;
         yVector3 contact = {0, 0, 0};
         ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
-                                      h00, h01, h10, h11, 0.0f), 1);
+                                      h00, h01, h10, h11, 0.0f),
+                  1);
         ASSERT_EQ(hit, best < r) << n << " nearest sample " << best;
         if (!hit) {
             misses++;
@@ -402,16 +407,18 @@ TEST_F(FlatPolyTests, PlacedObjectsStandOnThePatchInTheSegmentsUnits)
     float t = 1000.0f;
     yResTexture* material = nullptr;
     yVector3 normal;
-    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10,
-                               h11, 0.0f), 1);
+    ASSERT_EQ(
+        seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10, h11, 0.0f),
+        1);
     // In the segment's units the ray runs at half speed: t = 200 - 20 - 10.
     EXPECT_NEAR(t, 170.0f, 1e-3f);
     yVector3 centre = {50.0f, 50.0f, ground + 34.0f};
     float radius = 30.0f, radius2 = 900.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
-                                  h00, h01, h10, h11, 0.0f), 1);
+    ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f, h00,
+                                  h01, h10, h11, 0.0f),
+              1);
     EXPECT_TRUE(hit);
     EXPECT_NEAR(radius, 4.0f, 1e-3f);  // the ball's top lies 30 above the patch
     seg.objects[0] = nullptr;

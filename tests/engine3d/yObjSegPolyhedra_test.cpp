@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine3d/yObjSegPolyhedra.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/engine3d/ySceneTestSupport.h"
-#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
@@ -61,8 +61,10 @@ yTestRecord Wall(const char* name, WallFields f = {})
 
 std::vector<yTestRecord> Scene(WallFields f = {})
 {
-    return {Attribute("stone"), FlatTexture("brick", 0xA145),
-            {"obj_zline", "post", [](yOutput* out) {
+    return {Attribute("stone"),
+            FlatTexture("brick", 0xA145),
+            {"obj_zline", "post",
+             [](yOutput* out) {
                  Floats(out, {150.0f, 2.0f});
                  out->WriteLongLE(0xFFE0);
              }},
@@ -228,8 +230,9 @@ TEST_F(PolyhedraWall, RaysMeetFacesFromEitherSide)
         float t = 500.0f;
         yResTexture* material = nullptr;
         yVector3 n = {0, 0, 0};
-        ASSERT_EQ(seg->IntersectRay(&stack, &row.origin, &row.direction, &t, &material, &n,
-                                    100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f), 1);
+        ASSERT_EQ(seg->IntersectRay(&stack, &row.origin, &row.direction, &t, &material, &n, 100.0f,
+                                    10.0f, 10.0f, 10.0f, 10.0f, 0.0f),
+                  1);
         if (row.t == 0.0f) {
             EXPECT_EQ(material, nullptr) << row.label;
             continue;
@@ -247,7 +250,8 @@ TEST_F(PolyhedraWall, RaysMeetFacesFromEitherSide)
     yResTexture* material = nullptr;
     yVector3 n, o = {-50, 50, 25}, d = {1, 0, 0};
     ASSERT_EQ(seg->IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, 10.0f, 10.0f, 10.0f,
-                                10.0f, 0.0f), 1);
+                                10.0f, 0.0f),
+              1);
     EXPECT_NEAR(t, 110.0f, 1e-3f);
     wall->faces[5].material = front;
 }
@@ -262,8 +266,9 @@ TEST_F(PolyhedraWall, TopsOfModeFourFollowTheSecondHeight)
         float t = 500.0f;
         yResTexture* material = nullptr;
         yVector3 n, o = {50, 30, 200}, d = {0, 0, -1};
-        ASSERT_EQ(wall->IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, 10.0f, 10.0f,
-                                     10.0f, 10.0f, height2), 1);
+        ASSERT_EQ(wall->IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, 10.0f, 10.0f, 10.0f,
+                                     10.0f, height2),
+                  1);
         // The top lies 30 above the second height, or the bottom is met
         // from inside when the top sinks below the ground.
         float top = height2 + 30.0f;
@@ -292,8 +297,9 @@ TEST_F(PolyhedraWall, SpheresFindTheNearestPointOfTheWall)
         float r = 15.0f, r2 = 225.0f;
         bool hit = false;
         yVector3 contact = {0, 0, 0};
-        ASSERT_EQ(wall->IntersectSphere(&stack, &c, &r, &r2, &hit, &contact, 100.0f, 10.0f,
-                                        10.0f, 10.0f, 10.0f, 0.0f), 1);
+        ASSERT_EQ(wall->IntersectSphere(&stack, &c, &r, &r2, &hit, &contact, 100.0f, 10.0f, 10.0f,
+                                        10.0f, 10.0f, 0.0f),
+                  1);
         ASSERT_EQ(hit, distance < 15.0f) << n;
         if (!hit)
             continue;

@@ -11,9 +11,9 @@
 #include "lib/base/yMemoryStack.h"
 #include "lib/base/yStream.h"
 #include "tests/engine3d/yGridTestKit.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/engine3d/yRecordingRegion.h"
 #include "tests/support/yGraphics16Mem.h"
-#include "tests/engine3d/yObjTestSupport.h"
 
 namespace {
 
@@ -131,8 +131,7 @@ TEST_F(SegTexFile, ReadRefusesBrokenRecords)
         };
     };
     const BadSegment rows[] = {
-        {"no attribute name",
-         [](yOutput* out) { Head(out, ""); },
+        {"no attribute name", [](yOutput* out) { Head(out, ""); },
          "resource  of type segattribute not present"},
         {"unknown attribute", [](yOutput* out) { Head(out, "zz"); },
          "resource zz of type segattribute not present"},
@@ -431,8 +430,8 @@ TEST_F(SegTexTests, RaysFindTheGroundBetweenTheCorners)
         float t = row.bound;
         yResTexture* hitMaterial = nullptr;
         yVector3 normal = {0, 0, 0};
-        ASSERT_EQ(segment->IntersectRay(&stack, &row.o, &row.d, &t, &hitMaterial, &normal,
-                                        100.0f, 10, 10, 10, 10, 0.0f),
+        ASSERT_EQ(segment->IntersectRay(&stack, &row.o, &row.d, &t, &hitMaterial, &normal, 100.0f,
+                                        10, 10, 10, 10, 0.0f),
                   1);
         if (row.t < 0) {
             EXPECT_EQ(hitMaterial, nullptr);
@@ -467,9 +466,8 @@ TEST_F(SegTexTests, SpheresFindTheNearestGroundPoint)
         float radius = row.radius, radius2 = radius * radius;
         bool hit = !row.hit;
         yVector3 contact = {7, 7, 7};
-        ASSERT_EQ(segment->IntersectSphere(&stack, &row.centre, &radius, &radius2, &hit,
-                                           &contact, 100.0f, row.h[0], row.h[1], row.h[2],
-                                           row.h[3], 0.0f),
+        ASSERT_EQ(segment->IntersectSphere(&stack, &row.centre, &radius, &radius2, &hit, &contact,
+                                           100.0f, row.h[0], row.h[1], row.h[2], row.h[3], 0.0f),
                   1);
         EXPECT_EQ(hit, row.hit);
         if (!row.hit) {
@@ -502,26 +500,26 @@ TEST_F(SegTexTests, PlacedObjectsAreTestedInTheSegmentsUnitsAndCollideAlone)
     float t = 1000.0f;
     yResTexture* hitMaterial = nullptr;
     yVector3 normal;
-    ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h,
-                                    h, 0.0f),
-              1);
+    ASSERT_EQ(
+        segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h, h, 0.0f),
+        1);
     EXPECT_EQ(hitMaterial, ball.ballMaterial);
     EXPECT_FLOAT_EQ(t, 200.0f - 2.0f * (15.0f + 5.0f + 4.0f));
     // No ground without collision: a ray beside the ball passes.
     o = {80, 80, 200};
     t = 1000.0f;
     hitMaterial = nullptr;
-    ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h,
-                                    h, 0.0f),
-              1);
+    ASSERT_EQ(
+        segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h, h, 0.0f),
+        1);
     EXPECT_EQ(hitMaterial, nullptr);
 
     yVector3 centre = {20, 40, 2.0f * 20.0f + 30.0f};
     float radius = 30.0f, radius2 = 900.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
-                                       100.0f, h, h, h, h, 0.0f),
+    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
+                                       h, h, h, h, 0.0f),
               1);
     EXPECT_TRUE(hit);
     EXPECT_FLOAT_EQ(radius, 30.0f - 8.0f);
@@ -529,8 +527,8 @@ TEST_F(SegTexTests, PlacedObjectsAreTestedInTheSegmentsUnitsAndCollideAlone)
     centre = {80, 80, 40};
     radius = 30.0f;
     radius2 = 900.0f;
-    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
-                                       100.0f, h, h, h, h, 0.0f),
+    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
+                                       h, h, h, h, 0.0f),
               1);
     EXPECT_FALSE(hit);
     segment->AllocateObjects(0);

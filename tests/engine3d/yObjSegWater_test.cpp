@@ -246,14 +246,26 @@ TEST_F(WaterDraw, EachViewShowsItsMaterials)
         std::vector<int> drawn;
     } rows[] = {
         {"flooded, from above: only the water", {-60, 50, 80}, {-20, -30, -25, -40}, 0, {3}},
-        {"flooded, from under water: ground, then the underside", {50, -20, -10},
-         {-20, -30, -25, -40}, 0, {2, 2, 4}},
-        {"all above the shore: dry ground split on the diagonal", {-60, 50, 120},
-         {30, 40, 35, 50}, 0, {0, 0}},
-        {"a bank from above: water, dry, shore", {-60, 50, 120}, {-20, 30, -20, 30}, 0,
+        {"flooded, from under water: ground, then the underside",
+         {50, -20, -10},
+         {-20, -30, -25, -40},
+         0,
+         {2, 2, 4}},
+        {"all above the shore: dry ground split on the diagonal",
+         {-60, 50, 120},
+         {30, 40, 35, 50},
+         0,
+         {0, 0}},
+        {"a bank from above: water, dry, shore",
+         {-60, 50, 120},
+         {-20, 30, -20, 30},
+         0,
          {3, 3, 0, 0, 1, 1}},
-        {"a bank from under water: the underside, the ground under it", {50, 20, -5},
-         {-20, 30, -20, 30}, 0, {4, 4, 2, 2}},
+        {"a bank from under water: the underside, the ground under it",
+         {50, 20, -5},
+         {-20, 30, -20, 30},
+         0,
+         {4, 4, 2, 2}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Draw(row.eye, row.h[0], row.h[1], row.h[2], row.h[3], row.W), row.drawn)
@@ -277,7 +289,8 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
         float t = 1000.0f;
         yResTexture* material = nullptr;
         ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, -20.0f, 30.0f,
-                                     -20.0f, 30.0f, 0.0f), 1);
+                                     -20.0f, 30.0f, 0.0f),
+                  1);
         EXPECT_EQ(material, &textures[row.material]) << row.label;
         EXPECT_NEAR(100.0f - t, -20.0f + row.y * 0.5f, 1e-3f) << row.label;
         EXPECT_GT(n.z, 0.0f);
@@ -287,8 +300,9 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
     yVector3 o = {30.0f, 90.0f, 100.0f}, d = {0.0f, 0.0f, -1.0f}, n;
     float t = 1000.0f;
     yResTexture* material = nullptr;
-    ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, -20.0f, 30.0f,
-                                 -20.0f, 30.0f, 0.0f), 1);
+    ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, -20.0f, 30.0f, -20.0f,
+                                 30.0f, 0.0f),
+              1);
     EXPECT_EQ(material, nullptr);
     textures[0].noCollision = 0;
 
@@ -297,8 +311,9 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
     float r = 20.0f, r2 = 400.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(water.IntersectSphere(&stack, &centre, &r, &r2, &hit, &contact, 100.0f, -20.0f,
-                                    30.0f, -20.0f, 30.0f, 0.0f), 1);
+    ASSERT_EQ(water.IntersectSphere(&stack, &centre, &r, &r2, &hit, &contact, 100.0f, -20.0f, 30.0f,
+                                    -20.0f, 30.0f, 0.0f),
+              1);
     EXPECT_TRUE(hit);
     // The slope rises 1 in 2: the nearest point lies 15 / sqrt(1.25) away.
     EXPECT_NEAR(r, 15.0f / std::sqrt(1.25f), 1e-3f);

@@ -89,9 +89,13 @@ TEST_F(SetDrawing, FarthestFirstAndTheLowerIndexAmongEquals)
         Log order;
     } rows[] = {
         {"by depth", {5, -5, 40}, {{0, 0, 100}, {0, 0, 300}, {0, 0, 200}}, {"b", "c", "a"}},
-        {"by distance, not depth", {5, -5, 40}, {{0, 0, 100}, {250, 0, 10}, {0, -90, 90}},
+        {"by distance, not depth",
+         {5, -5, 40},
+         {{0, 0, 100}, {250, 0, 10}, {0, -90, 90}},
          {"b", "c", "a"}},
-        {"equal distances", {0, 0, 0}, {{100, 0, 0}, {0, 0, 50}, {0, 100, 0}, {0, 0, 100}},
+        {"equal distances",
+         {0, 0, 0},
+         {{100, 0, 0}, {0, 0, 50}, {0, 100, 0}, {0, 0, 100}},
          {"a", "c", "d", "b"}},
         {"one child", {5, -5, 40}, {{1, 2, 3}}, {"a"}},
     };

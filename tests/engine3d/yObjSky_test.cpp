@@ -126,8 +126,7 @@ TEST_F(SkyFiles, DamagedFieldsAreRefusedInBoundedTime)
          "lowest star height 500 not below the star distance 500 in "},
         {"lowest height beyond the distance", edit([](SkyFields* f) { f->lowest = 9000.0f; }),
          "lowest star height 9000 not below"},
-        {"a sliver of sky left to sample",
-         edit([](SkyFields* f) {
+        {"a sliver of sky left to sample", edit([](SkyFields* f) {
              f->lowest = 499.99f;
              f->starCount = kSkyMaxStars;
          }),
@@ -248,15 +247,15 @@ TEST_F(SkyPictures, StarRectanglesShowTheirUnclampedWidth)
     // pixels wide before rounding.
     struct Row {
         float size;
-        float y, z;   // scene position across and up
+        float y, z;  // scene position across and up
         int width;
         float shade;  // 100: the star pixel itself
     } rows[] = {
-        {3.0f, 500.0f, 300.0f, 1, 50.0f},      // 0.3: one pixel, never below 50
-        {5.0f, 250.0f, 300.0f, 1, 50.0f},      // 0.5 rounds to 1
-        {8.0f, 0.0f, 300.0f, 1, 80.0f},        // 0.8
-        {25.0f, -250.0f, 300.0f, 3, 83.3333f}, // 2.5 rounds to 3
-        {1000.0f, -500.0f, 200.0f, 10, 100.0f},// 100 clamped to 10, intensity 1000
+        {3.0f, 500.0f, 300.0f, 1, 50.0f},        // 0.3: one pixel, never below 50
+        {5.0f, 250.0f, 300.0f, 1, 50.0f},        // 0.5 rounds to 1
+        {8.0f, 0.0f, 300.0f, 1, 80.0f},          // 0.8
+        {25.0f, -250.0f, 300.0f, 3, 83.3333f},   // 2.5 rounds to 3
+        {1000.0f, -500.0f, 200.0f, 10, 100.0f},  // 100 clamped to 10, intensity 1000
     };
     sky.starCount = 5;
     sky.stars = static_cast<yOSWS_Star*>(malloc(sizeof(yOSWS_Star) * 5));
@@ -271,8 +270,7 @@ TEST_F(SkyPictures, StarRectanglesShowTheirUnclampedWidth)
         uint32_t pixel = row.shade < 100.0f ? driver.Shade(0xFFFF, row.shade) : 0xFFFF;
         for (int y = top - 1; y <= top + row.width; y++) {
             for (int x = left - 1; x <= left + row.width; x++) {
-                bool inside = x >= left && x < left + row.width && y >= top &&
-                              y < top + row.width;
+                bool inside = x >= left && x < left + row.width && y >= top && y < top + row.width;
                 if (inside)
                     EXPECT_EQ(canvas.At(x, y), pixel) << row.size << " at " << x << "," << y;
                 else
@@ -290,9 +288,9 @@ TEST_F(SkyPictures, StarsKeepOffWhatIsNotThePlainSky)
     sky.starPixel = 0xFFFF;
     sky.starCount = 3;
     sky.stars = static_cast<yOSWS_Star*>(malloc(sizeof(yOSWS_Star) * 3));
-    sky.stars[0] = {1000.0f, 0.0f, 400.0f, 60.0f};    // in the ceiling's colour
-    sky.stars[1] = {1000.0f, 0.0f, -100.0f, 60.0f};   // on the band
-    sky.stars[2] = {-1000.0f, 0.0f, 400.0f, 60.0f};   // behind the eye
+    sky.stars[0] = {1000.0f, 0.0f, 400.0f, 60.0f};   // in the ceiling's colour
+    sky.stars[1] = {1000.0f, 0.0f, -100.0f, 60.0f};  // on the band
+    sky.stars[2] = {-1000.0f, 0.0f, 400.0f, 60.0f};  // behind the eye
     for (bool everywhere : {false, true}) {
         sky.drawEverywhere = everywhere;
         sky.backgroundKey = clouds.color;

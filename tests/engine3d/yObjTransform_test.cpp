@@ -99,8 +99,8 @@ TEST(ObjTransform, ChildIsDrawnWhereItsAxesPlaceIt)
         const yTransObj& c = child.seen[0];
         EXPECT_NEAR(c.scale, parent.scale * p.scale, 1e-5f);
         for (const yVector3& q : probes) {
-            yVector3 expected = TransformPoint(parent, Place(p.scale, p.axisX, p.axisY,
-                                                             p.translation, q));
+            yVector3 expected =
+                TransformPoint(parent, Place(p.scale, p.axisX, p.axisY, p.translation, q));
             ExpectNear(TransformPoint(c, q), expected, 1e-3f, "point");
         }
     }
@@ -205,9 +205,8 @@ TEST_F(PlacedQueries, ThroughATransform)
         SCOPED_TRACE(p.name);
         ReleasePolyhedra(&cube);
         ReleasePolyhedra(&placed);
-        MakeCubes([&](const yVector3& q) {
-            return Place(p.scale, p.axisX, p.axisY, p.translation, q);
-        });
+        MakeCubes(
+            [&](const yVector3& q) { return Place(p.scale, p.axisX, p.axisY, p.translation, q); });
         yObjTransform t;
         t.child = &cube;
         t.SetTransform(p.scale, &p.axisX, &p.axisY, &p.translation);
@@ -247,8 +246,12 @@ TEST(ObjRotAnim, AngleFollowsTheClockAndThePeriod)
         uint32_t time;
         float angle;
     } rows[] = {
-        {4000, 1000, kQuarter},    {-4000, 1000, -kQuarter}, {4000, 5000, kQuarter},
-        {0, 1234, 0.0f},           {4000, 0, 0.0f},          {3, 0xFFFFFFFFu, 0.0f},
+        {4000, 1000, kQuarter},
+        {-4000, 1000, -kQuarter},
+        {4000, 5000, kQuarter},
+        {0, 1234, 0.0f},
+        {4000, 0, 0.0f},
+        {3, 0xFFFFFFFFu, 0.0f},
         {INT_MIN, 0x20000000u, -kQuarter},
     };
     for (const auto& row : rows) {

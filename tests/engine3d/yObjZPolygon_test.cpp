@@ -316,7 +316,12 @@ TEST_F(PolygonView, RaysMeetTheSideTheyTravelInto)
         {"billboard, slow ray", &billboard, {-100, -10, 10}, {0.5f, 0, 0}, 200, &front, {-1, 0, 0}},
         {"billboard, the mirror side", &billboard, {-100, 10, 10}, {1, 0, 0}, 0, nullptr, {}},
         {"billboard from +y", &billboard, {-10, 100, 10}, {0, -1, 0}, 100, &front, {0, 1, 0}},
-        {"billboard, ray leaving the axis", &billboard, {-100, -10, 10}, {-1, 0, 0}, 0, nullptr,
+        {"billboard, ray leaving the axis",
+         &billboard,
+         {-100, -10, 10},
+         {-1, 0, 0},
+         0,
+         nullptr,
          {}},
         {"billboard, vertical ray", &billboard, {0, -10, 100}, {0, 0, -1}, 0, nullptr, {}},
         {"billboard, above the outline", &billboard, {-100, -10, 40}, {1, 0, 0}, 0, nullptr, {}},
@@ -330,9 +335,9 @@ TEST_F(PolygonView, RaysMeetTheSideTheyTravelInto)
         float t = 1000.0f;
         yResTexture* material = nullptr;
         yVector3 normal = {7, 7, 7};
-        ASSERT_EQ(row.object->IntersectRay(&stack, &row.origin, &row.direction, &t, &material,
-                                           &normal),
-                  1);
+        ASSERT_EQ(
+            row.object->IntersectRay(&stack, &row.origin, &row.direction, &t, &material, &normal),
+            1);
         EXPECT_EQ(material, row.material);
         if (row.material) {
             EXPECT_NEAR(t, row.t, 1e-3f);

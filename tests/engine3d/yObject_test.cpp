@@ -125,7 +125,8 @@ protected:
         return path;
     }
 
-    template <class T> T* Find(const char* name)
+    template <class T>
+    T* Find(const char* name)
     {
         yRes* res = manager->FindResAny(name);
         if (res)
@@ -141,11 +142,10 @@ protected:
 TEST_F(ObjectFileTest, ReferencesResolveToEarlierObjectsAndHoldOneCount)
 {
     yResFile* file = nullptr;
-    ASSERT_TRUE(manager->LoadResFile(
-        WriteFile("tree", {{"obj_testref", "leaf", nullptr, 1.5f},
-                           {"obj_testref", "node", "leaf", 2.0f}})
-            .c_str(),
-        &file))
+    ASSERT_TRUE(manager->LoadResFile(WriteFile("tree", {{"obj_testref", "leaf", nullptr, 1.5f},
+                                                        {"obj_testref", "node", "leaf", 2.0f}})
+                                         .c_str(),
+                                     &file))
         << GetError();
     auto* leaf = Find<yObjTestRef>("leaf");
     auto* node = Find<yObjTestRef>("node");
@@ -291,11 +291,12 @@ TEST(EngineTypes, RegisteredThroughTheManagersHook)
 
     // Every engine type the registry holds makes an empty scene object of
     // that name, and they stand in the registry's order.
-    const char* order[] = {"obj_transform", "obj_rotanim",   "obj_zline",      "obj_zpolygon",
-                           "obj_xzpolygon", "obj_set",       "obj_set_sorted", "obj_sidebyside",
-                           "obj_zpolyhedra", "obj_polyhedra", "obj_arrayofseg", "obj_seg_tex",
-                           "obj_seg_flat_poly", "obj_seg_polyhedra", "obj_seg_water", "obj_sky",
-                           "obj_sky_with_stars"};
+    const char* order[] = {"obj_transform",     "obj_rotanim",       "obj_zline",
+                           "obj_zpolygon",      "obj_xzpolygon",     "obj_set",
+                           "obj_set_sorted",    "obj_sidebyside",    "obj_zpolyhedra",
+                           "obj_polyhedra",     "obj_arrayofseg",    "obj_seg_tex",
+                           "obj_seg_flat_poly", "obj_seg_polyhedra", "obj_seg_water",
+                           "obj_sky",           "obj_sky_with_stars"};
     int next = 0;
     for (yResType* type = manager->registry.first; type; type = type->next) {
         if (strncmp(type->typeName, "obj", 3) != 0)

@@ -59,10 +59,9 @@ public:
         c.pixel = pixel;
         c.percent = percent;
     }
-    void TexturePolygonF(const float* xs, const float* ys, int count, yBitmap* texture,
-                         bool hasKey, uint32_t key, float brightness, float a1, float b1,
-                         float c1, float a2, float b2, float c2, float a3, float b3,
-                         float c3) override
+    void TexturePolygonF(const float* xs, const float* ys, int count, yBitmap* texture, bool hasKey,
+                         uint32_t key, float brightness, float a1, float b1, float c1, float a2,
+                         float b2, float c2, float a3, float b3, float c3) override
     {
         yRecordedCall& c = Add(yRecordedCall::kTexture, xs, ys, count);
         c.texture = texture;

@@ -22,9 +22,9 @@
 #include "lib/res/yResTypes.h"
 #include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/yGolden.h"
+#include "tests/support/yGraphics16Mem.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
-#include "tests/support/yGraphics16Mem.h"
 
 inline void Floats(yOutput* out, std::initializer_list<float> values)
 {
@@ -86,7 +86,8 @@ protected:
         return manager->LoadResFile(path.c_str(), file);
     }
 
-    template <class T> T* Find(const char* name)
+    template <class T>
+    T* Find(const char* name)
     {
         yRes* res = manager->FindResAny(name);
         if (res)

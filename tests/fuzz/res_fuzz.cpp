@@ -3,12 +3,12 @@
 // Input: byte 0 chooses the kind (bit 0: coded) and the coding method (the
 // rest); the other bytes are the file's content (scrambled when coded). The
 // file lies beside copies of the golden files, so includes can reach them.
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
@@ -47,7 +47,8 @@ std::string State(yResManager* m)
 
 void RemoveFolder()
 {
-    for (const char* name : {"golden_inc.yrb", "golden.yrc", "golden_plain.yrb", "fuzz.yrb", "fuzz.yrc"})
+    for (const char* name :
+         {"golden_inc.yrb", "golden.yrc", "golden_plain.yrb", "fuzz.yrb", "fuzz.yrc"})
         unlink((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }

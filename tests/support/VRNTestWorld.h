@@ -111,7 +111,8 @@ public:
 private:
     static float PlaneHeight(const VRNTestPlane& g, float x, float y)
     {
-        return g.point.z - ((x - g.point.x) * g.normal.x + (y - g.point.y) * g.normal.y) / g.normal.z;
+        return g.point.z -
+               ((x - g.point.x) * g.normal.x + (y - g.point.y) * g.normal.y) / g.normal.z;
     }
 };
 

@@ -10,65 +10,65 @@
 #include "lib/gfx/yRegion16.h"
 
 class yGraphics16Mem : public yGraphics16 {
- public:
-  yGraphics16Mem();
-  ~yGraphics16Mem() override;
+public:
+    yGraphics16Mem();
+    ~yGraphics16Mem() override;
 
-  bool Init();  // builds the brightness table
+    bool Init();  // builds the brightness table
 
-  bool IsOn() override;
-  // The size limits are ignored; the screen starts black.
-  bool GraphicsOn(yRegion** out, int width, int height, bool doubleBuffer, int minWidth,
-                  int minHeight, int maxWidth, int maxHeight) override;
-  yRegion* GetScreenRegion() override;
-  yRegion* GetBackRegion() override;
-  void Present() override;  // copies the back buffer onto the screen
-  uint32_t GetCapabilities() override;  // direct screen without a back buffer
-  int GetWidth() override;
-  int GetHeight() override;
-  void GraphicsOff() override;
-  float GetPixelAspect() override;
+    bool IsOn() override;
+    // The size limits are ignored; the screen starts black.
+    bool GraphicsOn(yRegion** out, int width, int height, bool doubleBuffer, int minWidth,
+                    int minHeight, int maxWidth, int maxHeight) override;
+    yRegion* GetScreenRegion() override;
+    yRegion* GetBackRegion() override;
+    void Present() override;              // copies the back buffer onto the screen
+    uint32_t GetCapabilities() override;  // direct screen without a back buffer
+    int GetWidth() override;
+    int GetHeight() override;
+    void GraphicsOff() override;
+    float GetPixelAspect() override;
 
-  void SetPixelAspect(float aspect) { pixelAspect = aspect; }
-  uint16_t* GetScreenPixels() const { return screenPixels; }
-  uint16_t* GetBackPixels() const { return backPixels; }
+    void SetPixelAspect(float aspect) { pixelAspect = aspect; }
+    uint16_t* GetScreenPixels() const { return screenPixels; }
+    uint16_t* GetBackPixels() const { return backPixels; }
 
- private:
-  yRegion16* screen;
-  yRegion16* back;
-  uint16_t* screenPixels;
-  uint16_t* backPixels;
-  int width;
-  int height;
-  float pixelAspect;
+private:
+    yRegion16* screen;
+    yRegion16* back;
+    uint16_t* screenPixels;
+    uint16_t* backPixels;
+    int width;
+    int height;
+    float pixelAspect;
 };
 
 // A bitmap with a region over it, released on destruction.
 class yTestCanvas {
- public:
-  yTestCanvas() = default;
-  ~yTestCanvas();
-  yTestCanvas(const yTestCanvas&) = delete;
-  yTestCanvas& operator=(const yTestCanvas&) = delete;
+public:
+    yTestCanvas() = default;
+    ~yTestCanvas();
+    yTestCanvas(const yTestCanvas&) = delete;
+    yTestCanvas& operator=(const yTestCanvas&) = delete;
 
-  bool Init(yGraphics16* driver, int width, int height);
-  uint16_t* Pixels() const { return bitmap->GetPixels(); }
-  uint16_t At(int x, int y) const { return bitmap->GetPixels()[y * bitmap->GetWidth() + x]; }
+    bool Init(yGraphics16* driver, int width, int height);
+    uint16_t* Pixels() const { return bitmap->GetPixels(); }
+    uint16_t At(int x, int y) const { return bitmap->GetPixels()[y * bitmap->GetWidth() + x]; }
 
-  yBitmap16* bitmap = nullptr;
-  yRegion* region = nullptr;
+    yBitmap16* bitmap = nullptr;
+    yRegion* region = nullptr;
 };
 
 // A region that has only the raw slots, so that every drawing operation runs
 // on yRegion's own algorithms (the reference for faster surface types).
 class yRegionPlain : public yRegion {
- public:
-  bool Init(int width, int height, int originX, int originY, int clipX1, int clipY1, int clipX2,
-            int clipY2, yGraphics* driver, uint16_t* pixels);
-  bool Clone(yRegion** out) override;
-  void PutPixelRaw(int x, int y, uint32_t pixel) override;
-  uint32_t GetPixelRaw(int x, int y) override;
+public:
+    bool Init(int width, int height, int originX, int originY, int clipX1, int clipY1, int clipX2,
+              int clipY2, yGraphics* driver, uint16_t* pixels);
+    bool Clone(yRegion** out) override;
+    void PutPixelRaw(int x, int y, uint32_t pixel) override;
+    uint32_t GetPixelRaw(int x, int y) override;
 
- private:
-  uint16_t* pixels = nullptr;
+private:
+    uint16_t* pixels = nullptr;
 };

@@ -10,19 +10,20 @@
 
 // Returns the dispatch's result; the key left over after dispatch in *keyOut.
 inline bool yTestStep(yWindow* root, yKeyboard* keyboard, yMouse* mouse, bool redraw = true,
-                      int* keyOut = nullptr) {
-  if (redraw)
-    root->Update();
-  int key = 0;
-  while (keyboard && keyboard->KeyAvailable())
-    key = keyboard->GetKey();
-  int x = 0, y = 0;
-  uint32_t buttons = 0;
-  if (mouse)
-    mouse->GetState(&x, &y, &buttons);
-  bool handled = false;
-  const bool ok = root->DispatchInput(x, y, true, buttons, &handled, &key);
-  if (keyOut)
-    *keyOut = key;
-  return ok;
+                      int* keyOut = nullptr)
+{
+    if (redraw)
+        root->Update();
+    int key = 0;
+    while (keyboard && keyboard->KeyAvailable())
+        key = keyboard->GetKey();
+    int x = 0, y = 0;
+    uint32_t buttons = 0;
+    if (mouse)
+        mouse->GetState(&x, &y, &buttons);
+    bool handled = false;
+    const bool ok = root->DispatchInput(x, y, true, buttons, &handled, &key);
+    if (keyOut)
+        *keyOut = key;
+    return ok;
 }

@@ -9,18 +9,18 @@
 namespace {
 
 struct Entries {
-  Display* (*XOpenDisplay)(const char*);
-  int (*XCloseDisplay)(Display*);
-  int (*XSync)(Display*, Bool);
-  KeyCode (*XKeysymToKeycode)(Display*, KeySym);
-  Status (*XQueryTree)(Display*, Window, Window*, Window*, Window**, unsigned int*);
-  Status (*XFetchName)(Display*, Window, char**);
-  Status (*XGetWindowAttributes)(Display*, Window, XWindowAttributes*);
-  int (*XFree)(void*);
-  Bool (*XTestQueryExtension)(Display*, int*, int*, int*, int*);
-  int (*XTestFakeKeyEvent)(Display*, unsigned int, Bool, unsigned long);
-  int (*XTestFakeButtonEvent)(Display*, unsigned int, Bool, unsigned long);
-  int (*XTestFakeMotionEvent)(Display*, int, int, int, unsigned long);
+    Display* (*XOpenDisplay)(const char*);
+    int (*XCloseDisplay)(Display*);
+    int (*XSync)(Display*, Bool);
+    KeyCode (*XKeysymToKeycode)(Display*, KeySym);
+    Status (*XQueryTree)(Display*, Window, Window*, Window*, Window**, unsigned int*);
+    Status (*XFetchName)(Display*, Window, char**);
+    Status (*XGetWindowAttributes)(Display*, Window, XWindowAttributes*);
+    int (*XFree)(void*);
+    Bool (*XTestQueryExtension)(Display*, int*, int*, int*, int*);
+    int (*XTestFakeKeyEvent)(Display*, unsigned int, Bool, unsigned long);
+    int (*XTestFakeButtonEvent)(Display*, unsigned int, Bool, unsigned long);
+    int (*XTestFakeMotionEvent)(Display*, int, int, int, unsigned long);
 };
 
 Entries e;
@@ -29,107 +29,119 @@ bool loaded = false;
 template <typename T>
 bool Resolve(void* library, const char* name, T* out)
 {
-  void* address = dlsym(library, name);
-  memcpy(out, &address, sizeof address);
-  return address != nullptr;
+    void* address = dlsym(library, name);
+    memcpy(out, &address, sizeof address);
+    return address != nullptr;
 }
 
 bool Load()
 {
-  if (loaded) return true;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
-  if (!x11 || !xtst) return false;
-  loaded = Resolve(x11, "XOpenDisplay", &e.XOpenDisplay) &&
-           Resolve(x11, "XCloseDisplay", &e.XCloseDisplay) && Resolve(x11, "XSync", &e.XSync) &&
-           Resolve(x11, "XKeysymToKeycode", &e.XKeysymToKeycode) &&
-           Resolve(x11, "XQueryTree", &e.XQueryTree) && Resolve(x11, "XFetchName", &e.XFetchName) &&
-           Resolve(x11, "XGetWindowAttributes", &e.XGetWindowAttributes) &&
-           Resolve(x11, "XFree", &e.XFree) &&
-           Resolve(xtst, "XTestQueryExtension", &e.XTestQueryExtension) &&
-           Resolve(xtst, "XTestFakeKeyEvent", &e.XTestFakeKeyEvent) &&
-           Resolve(xtst, "XTestFakeButtonEvent", &e.XTestFakeButtonEvent) &&
-           Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent);
-  return loaded;
+    if (loaded)
+        return true;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!x11 || !xtst)
+        return false;
+    loaded = Resolve(x11, "XOpenDisplay", &e.XOpenDisplay) &&
+             Resolve(x11, "XCloseDisplay", &e.XCloseDisplay) && Resolve(x11, "XSync", &e.XSync) &&
+             Resolve(x11, "XKeysymToKeycode", &e.XKeysymToKeycode) &&
+             Resolve(x11, "XQueryTree", &e.XQueryTree) &&
+             Resolve(x11, "XFetchName", &e.XFetchName) &&
+             Resolve(x11, "XGetWindowAttributes", &e.XGetWindowAttributes) &&
+             Resolve(x11, "XFree", &e.XFree) &&
+             Resolve(xtst, "XTestQueryExtension", &e.XTestQueryExtension) &&
+             Resolve(xtst, "XTestFakeKeyEvent", &e.XTestFakeKeyEvent) &&
+             Resolve(xtst, "XTestFakeButtonEvent", &e.XTestFakeButtonEvent) &&
+             Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent);
+    return loaded;
 }
 
 long NowMs()
 {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 }  // namespace
 
 bool yTestXInput::Open(const char* displayName)
 {
-  Close();
-  if (!Load()) return false;
-  display = e.XOpenDisplay(displayName);
-  if (!display) return false;
-  int a, b, c, d;
-  if (!e.XTestQueryExtension(display, &a, &b, &c, &d)) {
     Close();
-    return false;
-  }
-  return true;
+    if (!Load())
+        return false;
+    display = e.XOpenDisplay(displayName);
+    if (!display)
+        return false;
+    int a, b, c, d;
+    if (!e.XTestQueryExtension(display, &a, &b, &c, &d)) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 void yTestXInput::Close()
 {
-  if (display) e.XCloseDisplay(display);
-  display = nullptr;
+    if (display)
+        e.XCloseDisplay(display);
+    display = nullptr;
 }
 
 void yTestXInput::Key(KeySym keysym, bool press)
 {
-  e.XTestFakeKeyEvent(display, e.XKeysymToKeycode(display, keysym), press, 0);
-  Sync();
+    e.XTestFakeKeyEvent(display, e.XKeysymToKeycode(display, keysym), press, 0);
+    Sync();
 }
 
 void yTestXInput::TapKey(KeySym keysym)
 {
-  Key(keysym, true);
-  Key(keysym, false);
+    Key(keysym, true);
+    Key(keysym, false);
 }
 
 void yTestXInput::Button(unsigned button, bool press)
 {
-  e.XTestFakeButtonEvent(display, button, press, 0);
-  Sync();
+    e.XTestFakeButtonEvent(display, button, press, 0);
+    Sync();
 }
 
 void yTestXInput::MoveTo(int rootX, int rootY)
 {
-  e.XTestFakeMotionEvent(display, 0, rootX, rootY, 0);
-  Sync();
+    e.XTestFakeMotionEvent(display, 0, rootX, rootY, 0);
+    Sync();
 }
 
-void yTestXInput::Sync() { e.XSync(display, False); }
+void yTestXInput::Sync()
+{
+    e.XSync(display, False);
+}
 
 bool yTestXInput::WaitForWindow(const char* name, int boundMs)
 {
-  long start = NowMs();
-  while (NowMs() - start < boundMs) {
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned int count = 0;
-    bool found = false;
-    if (e.XQueryTree(display, root, &root, &parent, &children, &count)) {
-      for (unsigned int i = 0; i < count && !found; ++i) {
-        char* windowName = nullptr;
-        XWindowAttributes attributes;
-        if (e.XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable && e.XFetchName(display, children[i], &windowName) &&
-            windowName) {
-          found = strcmp(windowName, name) == 0;
+    long start = NowMs();
+    while (NowMs() - start < boundMs) {
+        Window root = DefaultRootWindow(display), parent, *children = nullptr;
+        unsigned int count = 0;
+        bool found = false;
+        if (e.XQueryTree(display, root, &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                char* windowName = nullptr;
+                XWindowAttributes attributes;
+                if (e.XGetWindowAttributes(display, children[i], &attributes) &&
+                    attributes.map_state == IsViewable &&
+                    e.XFetchName(display, children[i], &windowName) && windowName) {
+                    found = strcmp(windowName, name) == 0;
+                }
+                if (windowName)
+                    e.XFree(windowName);
+            }
+            if (children)
+                e.XFree(children);
         }
-        if (windowName) e.XFree(windowName);
-      }
-      if (children) e.XFree(children);
+        if (found)
+            return true;
+        usleep(10000);
     }
-    if (found) return true;
-    usleep(10000);
-  }
-  return false;
+    return false;
 }

@@ -5,25 +5,25 @@
 #include <X11/Xlib.h>
 
 class yTestXInput {
- public:
-  yTestXInput() = default;
-  ~yTestXInput() { Close(); }
+public:
+    yTestXInput() = default;
+    ~yTestXInput() { Close(); }
 
-  bool Open(const char* displayName);  // false: no display or no XTEST
-  void Close();
+    bool Open(const char* displayName);  // false: no display or no XTEST
+    void Close();
 
-  void Key(KeySym keysym, bool press);
-  void TapKey(KeySym keysym);  // press and release
-  void Button(unsigned button, bool press);
-  void MoveTo(int rootX, int rootY);
-  void Sync();  // the server has handled everything sent
-  // Waits (bounded) until a mapped top-level window with this name exists.
-  bool WaitForWindow(const char* name, int boundMs);
-  Display* GetDisplay() const { return display; }
+    void Key(KeySym keysym, bool press);
+    void TapKey(KeySym keysym);  // press and release
+    void Button(unsigned button, bool press);
+    void MoveTo(int rootX, int rootY);
+    void Sync();  // the server has handled everything sent
+    // Waits (bounded) until a mapped top-level window with this name exists.
+    bool WaitForWindow(const char* name, int boundMs);
+    Display* GetDisplay() const { return display; }
 
-  yTestXInput(const yTestXInput&) = delete;
-  yTestXInput& operator=(const yTestXInput&) = delete;
+    yTestXInput(const yTestXInput&) = delete;
+    yTestXInput& operator=(const yTestXInput&) = delete;
 
- private:
-  Display* display = nullptr;
+private:
+    Display* display = nullptr;
 };

@@ -10,25 +10,25 @@
 #include <string>
 
 class yTestXorg {
- public:
-  yTestXorg() = default;
-  ~yTestXorg() { Stop(); }
+public:
+    yTestXorg() = default;
+    ~yTestXorg() { Stop(); }
 
-  // config: the text of the server's xorg.conf. false when the server did
-  // not come up; Why() then says why.
-  bool Start(const char* config);
-  void Stop();
-  const char* Name() const { return name.c_str(); }  // ":N"
-  const char* Why() const { return why.c_str(); }
+    // config: the text of the server's xorg.conf. false when the server did
+    // not come up; Why() then says why.
+    bool Start(const char* config);
+    void Stop();
+    const char* Name() const { return name.c_str(); }  // ":N"
+    const char* Why() const { return why.c_str(); }
 
-  yTestXorg(const yTestXorg&) = delete;
-  yTestXorg& operator=(const yTestXorg&) = delete;
+    yTestXorg(const yTestXorg&) = delete;
+    yTestXorg& operator=(const yTestXorg&) = delete;
 
- private:
-  void Fail(const std::string& text);
+private:
+    void Fail(const std::string& text);
 
-  pid_t pid = -1;
-  std::string name;
-  std::string folder;
-  std::string why;
+    pid_t pid = -1;
+    std::string name;
+    std::string folder;
+    std::string why;
 };

@@ -23,11 +23,11 @@ protected:
     void SetUp() override
     {
         VRNDataTest::SetUp();
-        ASSERT_TRUE(Parse("source.txt", {"segattribute ground 10 200 10 1 0 0",
-                                         "texture turf 20 160 30 1.0 0.02",
-                                         "texture stone 128 128 128 1.2 0.01 unlit nocollision",
-                                         "obj_seg_tex grass ground turf 1000",
-                                         "obj_seg_tex road ground stone 500 grass"}))
+        ASSERT_TRUE(Parse(
+            "source.txt",
+            {"segattribute ground 10 200 10 1 0 0", "texture turf 20 160 30 1.0 0.02",
+             "texture stone 128 128 128 1.2 0.01 unlit nocollision",
+             "obj_seg_tex grass ground turf 1000", "obj_seg_tex road ground stone 500 grass"}))
             << GetError();
     }
 };

@@ -75,7 +75,8 @@ TEST_F(DataSegments, LinesBecomeResourcesThatTheGameLoads)
     EXPECT_EQ(night->segments, 12);
 
     std::string summary = FindDataType("obj_seg_water")->summary(pond);
-    EXPECT_NE(summary.find("dry road shore 60 materials grass grass tar sky sky"), std::string::npos)
+    EXPECT_NE(summary.find("dry road shore 60 materials grass grass tar sky sky"),
+              std::string::npos)
         << summary;
     summary = FindDataType("obj_sky_with_stars")->summary(night);
     EXPECT_NE(summary.find("stars 50"), std::string::npos) << summary;
@@ -94,8 +95,7 @@ TEST_F(DataSegments, MistakesFailWithTheLineAndHoldNothing)
     } rows[] = {
         {"obj_seg_flat_poly r ground 0 1 1 - 0 0 1 0 1 1 | tar 0 1 0 0 64 0 0 1 2",
          "the cell size must be positive"},
-        {"obj_seg_flat_poly r ground 1000 1 1 - 0 0 1 0 1 | tar 0 1 0 0 64 0 0 1 2",
-         "as pairs"},
+        {"obj_seg_flat_poly r ground 1000 1 1 - 0 0 1 0 1 | tar 0 1 0 0 64 0 0 1 2", "as pairs"},
         {"obj_seg_flat_poly r ground 1000 1 1 - 0 0 1 0 1 1 | tar 0 1 0 0 64 0 0 1",
          "3 to 3 corners"},
         {"obj_seg_flat_poly r ground 1000 1 1 - 0 0 1 0 1 1 | tar 0 1 0 0 64 0 0 1 3",
@@ -108,7 +108,8 @@ TEST_F(DataSegments, MistakesFailWithTheLineAndHoldNothing)
          "3 is outside 0..2"},
         {"obj_seg_polyhedra w ground 1000 1 1 - 0 0 0 0 1 0 0 | tar 0 1 0 0 64 0 0 0 1 2",
          "groups of x y z mode"},
-        {"obj_seg_water p ground 1000 1 1 - - 60 grass grass tar sky", "the line ends before texture"},
+        {"obj_seg_water p ground 1000 1 1 - - 60 grass grass tar sky",
+         "the line ends before texture"},
         {"obj_seg_water p nothing 1000 1 1 - - 60 grass grass tar sky sky",
          "nothing is no segattribute defined before"},
         {"obj_sky s 1 0 0 grass 1 1 grass 1 1 sky 1 1 1 16 0", "must not be 0"},

@@ -12,10 +12,10 @@
 #include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
+#include "tests/support/yTempFolder.h"
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataSource.h"
 #include "tools/VRNDataTypes.h"
-#include "tests/support/yTempFolder.h"
 
 class VRNDataTest : public ::testing::Test {
 protected:
@@ -61,7 +61,8 @@ protected:
     bool Parse(const std::vector<std::string>& lines) { return Parse("source.txt", lines); }
 
     // A resource of the file by name; no reference is kept.
-    template <class T> T* Find(const char* name)
+    template <class T>
+    T* Find(const char* name)
     {
         yRes* res = file->GetManager()->FindResAny(name);
         if (res)

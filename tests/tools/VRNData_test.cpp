@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "lib/base/yError.h"
@@ -18,8 +18,8 @@
 #include "lib/gfx/yFontSB.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
-#include "tools/VRNDataBuilder.h"
 #include "tests/support/yTempFolder.h"
+#include "tools/VRNDataBuilder.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ int CountLines(const std::string& text)
 
 const char* const kFiles[] = {"vrn16.yrc",   "vrnga16.yrc", "vrnc816.yrc", "vrn9616.yrc",
                               "vrn8516.yrc", "vrn6416.yrc", "vrn3416.yrc", "vrn3216.yrc"};
-const char* const kFonts[] = {"font_n_", "font_a_", "font_d_", "font_db_", "font_dbdigi_", "font_dblcd_"};
+const char* const kFonts[] = {"font_n_",  "font_a_",      "font_d_",
+                              "font_db_", "font_dbdigi_", "font_dblcd_"};
 
 class DataBuild : public ::testing::Test {
 protected:
@@ -83,9 +84,9 @@ protected:
     // vrnbuild from a source folder into res/staging folders under dir.
     int Build(const std::string& data, const std::string& res, std::string* out)
     {
-        return RunCommand(std::string(VRNBUILD) + " --data " + data + " --res " + dir + "/" + res + " --staging " +
-                       dir + "/" + res + "-staging",
-                   dir + "/out.txt", out);
+        return RunCommand(std::string(VRNBUILD) + " --data " + data + " --res " + dir + "/" + res +
+                              " --staging " + dir + "/" + res + "-staging",
+                          dir + "/out.txt", out);
     }
     yTempFolder temp;  // removed with everything in it when the test ends
     std::string dir;
@@ -134,7 +135,8 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         // paints its whole cell (no black, which the key would leave out).
         for (int i = 4; i < 6; i++) {
             for (int code : {' ', '0', '1', '7'})
-                EXPECT_EQ(fonts[i].CharWidth(uint8_t(code)), fonts[i].CharWidth('8')) << kFonts[i] << code;
+                EXPECT_EQ(fonts[i].CharWidth(uint8_t(code)), fonts[i].CharWidth('8'))
+                    << kFonts[i] << code;
         }
         int black = 0, inked = 0;
         for (int code = 0; code < 256; code++) {
@@ -206,7 +208,9 @@ TEST_F(DataBuild, DumpListsEveryRecord)
     ASSERT_TRUE(builder.Finish()) << Err();
 
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(VRNDUMP) + " " + dir + "/res/all.yrc", dir + "/out.txt", &out), 0) << out;
+    ASSERT_EQ(RunCommand(std::string(VRNDUMP) + " " + dir + "/res/all.yrc", dir + "/out.txt", &out),
+              0)
+        << out;
     std::istringstream lines(out);
     std::string line;
     std::vector<std::string> got;
@@ -228,7 +232,8 @@ TEST_F(DataBuild, DumpListsEveryRecord)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(got.at(5).substr(0, 25), "bitmap_transp glyph 3x2 #");
 
-    ASSERT_EQ(RunCommand(std::string(VRNDUMP) + " " + dir + "/res/none.yrc", dir + "/out.txt", &out), 1);
+    ASSERT_EQ(
+        RunCommand(std::string(VRNDUMP) + " " + dir + "/res/none.yrc", dir + "/out.txt", &out), 1);
     EXPECT_EQ(out, "vrndump: can not open " + dir + "/res/none.yrc (No such file or directory)\n");
 }
 
@@ -252,29 +257,39 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
         {"main.txt", "long vrnlevelcount 1.5", "'1.5' is not a whole number"},
         {"main.txt", "bogus thing 1", "unknown record type 'bogus'"},
         {"main.txt", "long twice 1\nlong twice 2", "double defined resource: twice"},
-        {"main.txt", "string long " + std::string(255, 'x'), "text of long has 255 characters, at most 254 fit"},
+        {"main.txt", "string long " + std::string(255, 'x'),
+         "text of long has 255 characters, at most 254 fit"},
         {"main.txt", "long Upper 1", "name 'Upper' may hold only a-z, 0-9 and '_'"},
         {"main.txt", "pointer p absent", "pointer p names absent, which is not defined before it"},
         {"main.txt", "color c 255 0", "'color' needs 1 more word(s)"},
         {"fonts.txt", "font font_x_ dash dial keyed ink 0 0 0 paper 0 0 0",
          "the ink of keyed font font_x_ is black and would not be drawn"},
-        {"fonts.txt", "font font_n_ menu text opaque ink 0 0 0 paper 0 0 0", "font font_n_ is defined twice"},
-        {"fonts.txt", "size vrn6416.yrc 16 1.0 2.0 2.0 11 1.0 1.2 1.2", "resource file vrn6416.yrc is built twice"},
+        {"fonts.txt", "font font_n_ menu text opaque ink 0 0 0 paper 0 0 0",
+         "font font_n_ is defined twice"},
+        {"fonts.txt", "size vrn6416.yrc 16 1.0 2.0 2.0 11 1.0 1.2 1.2",
+         "resource file vrn6416.yrc is built twice"},
         {"main.txt", "file Extra.yrc",
-         "resource file name Extra.yrc is not lower-case letters, digits and '_' with .yrc or .yrb"},
+         "resource file name Extra.yrc is not lower-case letters, digits and '_' with .yrc or "
+         ".yrb"},
         // Found by validation, after every file was written.
-        {"main.txt", "long font_n_41 1", "!validating vrnga16.yrc: double defined resource: font_n_41"},
-        {"main.txt", "expect nothere long", "!validating vrn16.yrc: resource nothere of type long not present"},
+        {"main.txt", "long font_n_41 1",
+         "!validating vrnga16.yrc: double defined resource: font_n_41"},
+        {"main.txt", "expect nothere long",
+         "!validating vrn16.yrc: resource nothere of type long not present"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.substr(0, 60));
-        ASSERT_EQ(system(("rm -rf '" + data + "' && cp -r '" VARNELO_DATA_DIR "' '" + data + "'").c_str()), 0);
+        ASSERT_EQ(
+            system(
+                ("rm -rf '" + data + "' && cp -r '" VARNELO_DATA_DIR "' '" + data + "'").c_str()),
+            0);
         const std::string path = data + "/" + c.source;
         std::string text = ReadText(path) + c.lines + "\n";
         WriteText(path, text);
         EXPECT_EQ(Build(data, "res", &out), 1);
-        std::string expected = c.error[0] == '!' ? c.error.substr(1)
-                                                 : path + ":" + std::to_string(CountLines(text)) + ": " + c.error;
+        std::string expected = c.error[0] == '!'
+                                   ? c.error.substr(1)
+                                   : path + ":" + std::to_string(CountLines(text)) + ": " + c.error;
         EXPECT_EQ(out, "vrnbuild: " + expected + "\n");
         EXPECT_EQ(FilesIn(dir + "/res"), built);
         size_t i = 0;
@@ -297,7 +312,8 @@ TEST_F(DataBuild, ValidationUsesTheGamesDrivers)
     static_cast<ySound16*>(sample->sound)->Clear();
     file->withSound = false;
     EXPECT_FALSE(builder.Finish());
-    EXPECT_EQ(Err(), "validating icons.yrc: sound beep in " + dir + "/staging/icons.yrc needs a sound driver\n");
+    EXPECT_EQ(Err(), "validating icons.yrc: sound beep in " + dir +
+                         "/staging/icons.yrc needs a sound driver\n");
     EXPECT_TRUE(FilesIn(dir + "/res").empty());
     EXPECT_TRUE(FilesIn(dir + "/staging").empty());
 

@@ -154,7 +154,8 @@ TEST_F(FlatWorld, BrakingNeverReversesWheelsOrEngine)
         for (int i = 0; i < 400; i++) {
             car.Step();
             for (int k = 0; k < kWheelCount; k++)
-                ASSERT_GE(car.wheelSpeed[k] * c.sign, 0.0f) << "gear " << c.gear << " step " << i << " wheel " << k;
+                ASSERT_GE(car.wheelSpeed[k] * c.sign, 0.0f)
+                    << "gear " << c.gear << " step " << i << " wheel " << k;
             ASSERT_GE(car.engineAngularMomentum, 0.0f);
         }
         EXPECT_LT(Length(car.velocity), 0.05f) << "gear " << c.gear;
@@ -247,8 +248,8 @@ TEST(CarCollision, DepthAndClosingSpeedDecideCrashAndHardHit)
         float depth, speed;
         bool crash, capped;
     } cases[] = {
-        {0.1f, 10.0f, false, false},  {0.45f, 10.0f, true, false}, {0.5f, 10.0f, true, true},
-        {0.1f, 16.0f, true, true},    {0.1f, 14.9f, false, false},
+        {0.1f, 10.0f, false, false}, {0.45f, 10.0f, true, false}, {0.5f, 10.0f, true, true},
+        {0.1f, 16.0f, true, true},   {0.1f, 14.9f, false, false},
     };
     for (const Case& c : cases) {
         ObstacleCar car;
@@ -291,7 +292,8 @@ TEST(CarCollision, IgnoredContactsLeaveTheCarAsWithout)
             free.Step();
         }
         EXPECT_EQ(std::memcmp(&hit.momentum, &free.momentum, sizeof(yVector3)), 0) << c.what;
-        EXPECT_EQ(std::memcmp(&hit.angularMomentum, &free.angularMomentum, sizeof(yVector3)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&hit.angularMomentum, &free.angularMomentum, sizeof(yVector3)), 0)
+            << c.what;
         EXPECT_EQ(hit.scratch, 0) << c.what;
     }
 }
@@ -427,7 +429,8 @@ std::string TraceLine(int step, const VRNTestCar& car)
     put3(s.angularMomentum);
     for (const yVector3& c : s.contact)
         put3(c);
-    std::snprintf(number, sizeof number, " %d%d%d%d", s.screech, s.screechLowGrip, s.scratch, s.crash);
+    std::snprintf(number, sizeof number, " %d%d%d%d", s.screech, s.screechLowGrip, s.scratch,
+                  s.crash);
     line += number;
     put(s.engineAngularMomentum);
     put(car.engineSpeed);

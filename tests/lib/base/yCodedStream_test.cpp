@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "lib/base/yError.h"
@@ -108,7 +108,8 @@ TEST_F(CodedStream, EveryMethodRoundTripsWithAnyBufferSizes)
             uint32_t inner = sizes[(size + 3) % 9];
             uint32_t piece = sizes[(size + 5) % 9];
             EXPECT_EQ(ReadCoded(path, size, inner, piece), payload)
-                << "method " << method << " buffer " << size << " inner " << inner << " piece " << piece;
+                << "method " << method << " buffer " << size << " inner " << inner << " piece "
+                << piece;
         }
     }
     // Method values other than 0 and 1 are all the third method.

@@ -10,9 +10,8 @@ TEST(Language, DetectFromLang)
         const char* lang;  // null: unset
         int expected;
     } cases[] = {
-        {"en_US.UTF-8", 0}, {"EN", 0},  {"de_DE@euro", 1}, {"DE", 1},
-        {"De", 1},          {"d", -1},  {"", -1},          {"fr_FR", -1},
-        {"C", -1},          {nullptr, -1},
+        {"en_US.UTF-8", 0}, {"EN", 0}, {"de_DE@euro", 1}, {"DE", 1}, {"De", 1},
+        {"d", -1},          {"", -1},  {"fr_FR", -1},     {"C", -1}, {nullptr, -1},
     };
     for (const Case& c : cases) {
         if (c.lang)

@@ -199,12 +199,8 @@ TEST(PathStrings, CurrentDirectoryThatDoesNotFitFails)
 TEST(TempNames, CounterCountsInDigitsThenLetters)
 {
     const PathCase cases[] = {
-        {"0000", "/tmp/ytmp0001.tmp"},
-        {"0009", "/tmp/ytmp000a.tmp"},
-        {"000y", "/tmp/ytmp000z.tmp"},
-        {"00zz", "/tmp/ytmp0100.tmp"},
-        {"zzzy", "/tmp/ytmpzzzz.tmp"},
-        {"zzzz", "/tmp/ytmp0000.tmp"},
+        {"0000", "/tmp/ytmp0001.tmp"}, {"0009", "/tmp/ytmp000a.tmp"}, {"000y", "/tmp/ytmp000z.tmp"},
+        {"00zz", "/tmp/ytmp0100.tmp"}, {"zzzy", "/tmp/ytmpzzzz.tmp"}, {"zzzz", "/tmp/ytmp0000.tmp"},
     };
     for (const PathCase& c : cases) {
         char dst[kPathSize];

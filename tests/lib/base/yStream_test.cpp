@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "lib/base/yError.h"
@@ -51,7 +51,11 @@ public:
 class MemOutput : public yOutput {
 public:
     explicit MemOutput(int32_t bufferSize = 16) { Init(bufferSize); }
-    ~MemOutput() override { free(buffer); buffer = nullptr; }
+    ~MemOutput() override
+    {
+        free(buffer);
+        buffer = nullptr;
+    }
     const char* GetName() override { return "memout"; }
     bool WriteRaw(const void* buf, uint32_t n) override
     {
@@ -88,8 +92,8 @@ TEST(yStream, TypedValuesRoundTripInFixedByteOrder)
     out.WriteCodedString("name");
     out.Flush();
     ASSERT_TRUE(out.ok);
-    const std::vector<uint8_t> head = {1, 0, 0x34, 0x12, 0x12, 0x34, 0xef, 0xcd, 0xab, 0x89,
-                                       0x89, 0xab, 0xcd, 0xef, 0x00, 0x00, 0xc0, 0xbf, 'a', 'b'};
+    const std::vector<uint8_t> head = {1,    0,    0x34, 0x12, 0x12, 0x34, 0xef, 0xcd, 0xab, 0x89,
+                                       0x89, 0xab, 0xcd, 0xef, 0x00, 0x00, 0xc0, 0xbf, 'a',  'b'};
     ASSERT_GE(out.data.size(), head.size() + 5);
     EXPECT_EQ(std::vector<uint8_t>(out.data.begin(), out.data.begin() + head.size()), head);
     EXPECT_EQ(out.data.back(), CodeStringByte(0));

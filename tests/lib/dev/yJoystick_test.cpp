@@ -97,11 +97,9 @@ TEST(JoystickBase, ThreePointScaling)
     struct Row {
         float rawX, x, rawY, y;
     } rows[] = {
-        {-25, -50, 1500, -50},
-        {100, 50, 2050, 50},
-        {300, 100, 3000, 100},   // limited above
-        {-80, -100, 0, -100},    // limited below
-        {0, 0, 2000, 0},         // centre
+        {-25, -50, 1500, -50}, {100, 50, 2050, 50}, {300, 100, 3000, 100},  // limited above
+        {-80, -100, 0, -100},                                               // limited below
+        {0, 0, 2000, 0},                                                    // centre
     };
     ScriptedJoystick j;
     ASSERT_TRUE(j.Init());

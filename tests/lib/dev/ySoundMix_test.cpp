@@ -59,12 +59,18 @@ TEST(SoundMixer, RateConversionAndEnd)
         Pcm expected;
         int32_t position;  // after the fragment; -1: the voice ended
     } rows[] = {
-        {"half speed: each frame twice, then the one-shot ends", &s, 11025,
-         {1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 0, 0}, -1},
+        {"half speed: each frame twice, then the one-shot ends",
+         &s,
+         11025,
+         {1000, 1000, 2000, 2000, 3000, 3000, 4000, 4000, 0, 0},
+         -1},
         {"same rate", &s, 22050, {1000, 2000, 3000, 4000, 0, 0, 0, 0, 0, 0}, -1},
         {"one and a half frames a step", &six, 33075, {0, 10, 30, 40, 0, 0, 0, 0, 0, 0}, -1},
-        {"quarter speed stops inside the sample", &s, 5513, {1000, 1000, 1000, 1000, 2000, 2000,
-                                                             2000, 2000, 3000, 3000}, 2},
+        {"quarter speed stops inside the sample",
+         &s,
+         5513,
+         {1000, 1000, 1000, 1000, 2000, 2000, 2000, 2000, 3000, 3000},
+         2},
         {"frequency 0 holds the frame", &s, 0, Pcm(10, 1000), 0},
     };
     for (const Row& row : rows) {
@@ -188,8 +194,8 @@ TEST(SoundMixer, VoiceCountShiftAndWrappingSums)
     Sample b{{-1001, 32767, 30000}};
     Sample c{{4, 32767, 0}};
     Sample d{{4, 32767, 0}};
-    std::vector<yMixVoice> four{Voice(a.Sound(22050)), Voice(b.Sound(22050)),
-                                Voice(c.Sound(22050)), Voice(d.Sound(22050))};
+    std::vector<yMixVoice> four{Voice(a.Sound(22050)), Voice(b.Sound(22050)), Voice(c.Sound(22050)),
+                                Voice(d.Sound(22050))};
     // Each voice is shifted down by the count before the sum.
     EXPECT_EQ(Mix(four, 2, false, 3), (Pcm{250 - 251 + 1 + 1, 4 * 8191, 2 * 7500}));
 
@@ -206,7 +212,7 @@ TEST(SoundMixer, VolumeAndFrequencyRules)
         bool stereo;
         int32_t left, right;
     } rows[] = {
-        {100, 0, false, 65536, 65536}, {100, 50, true, 32768, 65536},
+        {100, 0, false, 65536, 65536},  {100, 50, true, 32768, 65536},
         {100, -50, true, 65536, 32768}, {100, 100, true, 0, 65536},
         {100, -100, true, 65536, 0},    {33, 0, true, 21626, 21626},
         {100, 50, false, 65536, 65536}, {150, 0, false, 65536, 65536},
@@ -223,8 +229,9 @@ TEST(SoundMixer, VolumeAndFrequencyRules)
         float in;
         bool ok;
         int32_t out;
-    } hz[] = {{11025.4f, true, 11025}, {11025.5f, true, 11026}, {0.0f, true, 0},
-              {-0.4f, true, 0},        {-1.0f, false, 0},       {NAN, false, 0},
+    } hz[] = {{11025.4f, true, 11025}, {11025.5f, true, 11026},
+              {0.0f, true, 0},         {-0.4f, true, 0},
+              {-1.0f, false, 0},       {NAN, false, 0},
               {3e9f, false, 0},        {2147483520.0f, true, 2147483520}};
     for (const Hz& h : hz) {
         int32_t out = 0;

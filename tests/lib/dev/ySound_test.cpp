@@ -27,10 +27,19 @@ void Destroy(ySound* sound)
 // A record: stereo, length, a = 1.5, b = 11025.0, then the sample bytes.
 std::vector<uint8_t> Record(bool stereo, uint32_t length, std::vector<uint8_t> samples)
 {
-    std::vector<uint8_t> r = {uint8_t(stereo), uint8_t(length), uint8_t(length >> 8),
-                              uint8_t(length >> 16), uint8_t(length >> 24),
-                              0x00, 0x00, 0xc0, 0x3f,   // 1.5f
-                              0x00, 0x44, 0x2c, 0x46};  // 11025.0f
+    std::vector<uint8_t> r = {uint8_t(stereo),
+                              uint8_t(length),
+                              uint8_t(length >> 8),
+                              uint8_t(length >> 16),
+                              uint8_t(length >> 24),
+                              0x00,
+                              0x00,
+                              0xc0,
+                              0x3f,  // 1.5f
+                              0x00,
+                              0x44,
+                              0x2c,
+                              0x46};  // 11025.0f
     for (uint8_t byte : samples)
         r.push_back(byte);
     return r;
@@ -45,9 +54,8 @@ TEST(Sample16, ConversionRules)
     struct Row {
         float value;
         int16_t stored;
-    } rows[] = {{1.0f, 32767},    {-1.0f, -32767}, {-1.5f, -32767}, {2.0f, 32767},
-                {0.0f, 0},        {0.5f, 16384},   {-0.5f, -16383}, {1.0f / 32767.0f, 1},
-                {NAN, 0}};
+    } rows[] = {{1.0f, 32767}, {-1.0f, -32767}, {-1.5f, -32767},      {2.0f, 32767}, {0.0f, 0},
+                {0.5f, 16384}, {-0.5f, -16383}, {1.0f / 32767.0f, 1}, {NAN, 0}};
     for (const Row& row : rows) {
         s.SetMono(0, row.value);
         EXPECT_EQ(s.data[0], row.stored) << row.value;
@@ -60,8 +68,11 @@ TEST(Sample16, ConversionRules)
     struct Mean {
         float left, right;
         int16_t stored;
-    } means[] = {{0.5f, 0.5f, 16384}, {1.0f, 1.0f, 32767}, {1.0f, -1.0f, 0},
-                 {-1.0f, -1.0f, -32767}, {3.0f, 3.0f, 32767}};
+    } means[] = {{0.5f, 0.5f, 16384},
+                 {1.0f, 1.0f, 32767},
+                 {1.0f, -1.0f, 0},
+                 {-1.0f, -1.0f, -32767},
+                 {3.0f, 3.0f, 32767}};
     for (const Mean& m : means) {
         s.SetStereo(0, m.left, m.right);
         EXPECT_EQ(s.data[0], m.stored) << m.left << " " << m.right;
@@ -166,7 +177,8 @@ TEST(SilentDriver, LoadAndSaveAreByteIdentical)
         std::vector<int16_t> values;
     } rows[] = {
         {"mono", Record(false, 3, {0x01, 0x00, 0xff, 0x7f, 0x01, 0x80}), {1, 32767, -32767}},
-        {"stereo", Record(true, 2, {0x64, 0x00, 0x9b, 0xff, 0x00, 0x80, 0xff, 0xff}),
+        {"stereo",
+         Record(true, 2, {0x64, 0x00, 0x9b, 0xff, 0x00, 0x80, 0xff, 0xff}),
          {100, -101, -32768, -1}},
         {"empty", Record(false, 0, {}), {}},
     };
@@ -205,7 +217,8 @@ TEST(SilentDriver, LongSampleCrossesChunks)
     yTestInput in(bytes, kSmallBuffer);
     ySound* sound = nullptr;
     ASSERT_TRUE(drv.LoadSound(&sound, &in));
-    EXPECT_EQ(static_cast<ySound16*>(sound)->data[4999], int16_t(uint8_t(4999 * 7) | (4999 >> 3) << 8));
+    EXPECT_EQ(static_cast<ySound16*>(sound)->data[4999],
+              int16_t(uint8_t(4999 * 7) | (4999 >> 3) << 8));
     yTestOutput out(16);
     EXPECT_TRUE(drv.SaveSound(&out, sound));
     EXPECT_EQ(out.Bytes(), bytes);

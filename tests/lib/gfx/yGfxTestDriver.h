@@ -3,11 +3,12 @@
 
 #include "tests/support/yGraphics16Mem.h"
 
-inline yGraphics16Mem* TestDriver() {
-  static yGraphics16Mem* driver = [] {
-    yGraphics16Mem* d = new yGraphics16Mem;
-    d->Init();
-    return d;
-  }();
-  return driver;
+inline yGraphics16Mem* TestDriver()
+{
+    static yGraphics16Mem* driver = [] {
+        yGraphics16Mem* d = new yGraphics16Mem;
+        d->Init();
+        return d;
+    }();
+    return driver;
 }

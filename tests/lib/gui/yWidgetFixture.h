@@ -11,33 +11,36 @@
 #include "tests/support/yTestStep.h"
 
 class yWidgetFixture : public ::testing::Test {
- protected:
-  yWidgetFixture(int width, int height) : width(width), height(height) {}
+protected:
+    yWidgetFixture(int width, int height) : width(width), height(height) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(s.Open(width, height));
-    ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
-    root = new yBackgroundWindow;
-    ASSERT_TRUE(root->Create(nullptr, 0, 0, &look, width, height, 0, 0, s.screen));
-  }
-  void TearDown() override {
-    if (!root)
-      return;
-    root->Close();
-    delete root;
-  }
-  // One step with the mouse at (x, y) and the left button held or not.
-  void Mouse(int x, int y, bool held) {
-    s.driver.mouse.SetPosition(x, y);
-    s.driver.mouse.SetHeld(held ? uint32_t(kMouseLeftHeld) : 0u);
-    ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse));
-  }
-  void Step() { ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse)); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.Open(width, height));
+        ASSERT_TRUE(look.Init(0x0000, 0xFFFF, &font, &s.driver));
+        root = new yBackgroundWindow;
+        ASSERT_TRUE(root->Create(nullptr, 0, 0, &look, width, height, 0, 0, s.screen));
+    }
+    void TearDown() override
+    {
+        if (!root)
+            return;
+        root->Close();
+        delete root;
+    }
+    // One step with the mouse at (x, y) and the left button held or not.
+    void Mouse(int x, int y, bool held)
+    {
+        s.driver.mouse.SetPosition(x, y);
+        s.driver.mouse.SetHeld(held ? uint32_t(kMouseLeftHeld) : 0u);
+        ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse));
+    }
+    void Step() { ASSERT_TRUE(yTestStep(root, &s.driver.keyboard, &s.driver.mouse)); }
 
-  const int width;
-  const int height;
-  yGuiScreen s;
-  yTestFont font;  // cells 7 pixels high
-  yToolsLookBad look;
-  yBackgroundWindow* root = nullptr;
+    const int width;
+    const int height;
+    yGuiScreen s;
+    yTestFont font;  // cells 7 pixels high
+    yToolsLookBad look;
+    yBackgroundWindow* root = nullptr;
 };

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "lib/base/yCodedStream.h"
@@ -41,8 +41,8 @@ std::string Snapshot(yResManager* m)
     }
     s += "\nres";
     for (yRes* r = m->resources.first; r; r = r->next)
-        s += " " + std::string(r->name) + ":" + r->GetTypeName() + ":" + std::to_string(r->refcount) + ":" +
-             r->file->name;
+        s += " " + std::string(r->name) + ":" + r->GetTypeName() + ":" +
+             std::to_string(r->refcount) + ":" + r->file->name;
     return s;
 }
 
@@ -114,7 +114,8 @@ TEST_F(ResManager, IncludesLoadFirstFromTheIncludingFilesFolder)
 {
     ASSERT_TRUE(WriteTestResFile(P("res/c.yrb"), {}, {Blob("c1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/sub/b.yrc"), {"../c.yrb"}, {Ref("b1", "c1")}, 1));
-    ASSERT_TRUE(WriteTestResFile(P("res/a.yrb"), {"sub/b.yrc", "c.yrb"}, {Blob("a1"), Ref("a2", "b1")}));
+    ASSERT_TRUE(
+        WriteTestResFile(P("res/a.yrb"), {"sub/b.yrc", "c.yrb"}, {Blob("a1"), Ref("a2", "b1")}));
     ASSERT_EQ(chdir(P("other").c_str()), 0);
     yResFile* a;
     ASSERT_TRUE(m->LoadResFile("../res/a.yrb", &a)) << Err();
@@ -157,9 +158,14 @@ TEST_F(ResManager, LookupsByNameAndTypePrefix)
         const char* type;
         bool found;
     } cases[] = {
-        {"plain", "", true},         {"big", "", true},          {"big", "tst_blob", true},
-        {"plain", "tst_blob", true}, {"plain", "tst_blob_big", false}, {"big", "tst_ref", false},
-        {"nothing", "", false},      {"Plain", "", false},
+        {"plain", "", true},
+        {"big", "", true},
+        {"big", "tst_blob", true},
+        {"plain", "tst_blob", true},
+        {"plain", "tst_blob_big", false},
+        {"big", "tst_ref", false},
+        {"nothing", "", false},
+        {"Plain", "", false},
     };
     for (const Case& c : cases) {
         yRes* r = nullptr;
@@ -169,7 +175,8 @@ TEST_F(ResManager, LookupsByNameAndTypePrefix)
             EXPECT_EQ(r->refcount, 1);
             r->refcount--;
         } else {
-            EXPECT_EQ(Err(), std::string("resource ") + c.name + " of type " + c.type + " not present\n");
+            EXPECT_EQ(Err(),
+                      std::string("resource ") + c.name + " of type " + c.type + " not present\n");
         }
     }
     for (yRes* r = m->resources.first; r; r = r->next)
@@ -185,9 +192,11 @@ TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
     ASSERT_TRUE(WriteTestResFile(P("res/loop1.yrc"), {"base.yrb", "sub/loop2.yrb"}, {Blob("l1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/sub/loop2.yrb"), {"../loop1.yrc"}, {Blob("l2")}));
     ASSERT_TRUE(WriteTestResFile(P("res/double.yrb"), {"base.yrb"}, {Blob("d1"), Blob("shared")}));
-    ASSERT_TRUE(WriteTestResFile(P("res/unknown.yrb"), {"base.yrb"}, {Blob("u1"), {false, "tst_nope", "u2", ""}}));
+    ASSERT_TRUE(WriteTestResFile(P("res/unknown.yrb"), {"base.yrb"},
+                                 {Blob("u1"), {false, "tst_nope", "u2", ""}}));
     ASSERT_TRUE(WriteTestResFile(P("res/missing.yrb"), {"base.yrb", "sub/gone.yrb"}, {Blob("m1")}));
-    ASSERT_TRUE(WriteTestResFile(P("res/badref.yrb"), {"base.yrb"}, {Blob("r1"), Ref("r2", "absent")}));
+    ASSERT_TRUE(
+        WriteTestResFile(P("res/badref.yrb"), {"base.yrb"}, {Blob("r1"), Ref("r2", "absent")}));
     ASSERT_TRUE(WriteTestResFile(P("res/badname.yrb"), {"base.YRB"}, {}));
     ASSERT_TRUE(WriteTestResFile(P("res/huge.yrb"), {}, {Blob("h1")}));
     {
@@ -251,7 +260,8 @@ TEST_F(ResManager, TruncationAtEveryOffsetFailsCleanly)
     ASSERT_TRUE(m->LoadResFile(P("res/inc.yrb").c_str(), nullptr));
     const std::string before = Snapshot(m);
     for (const char* name : {"res/t.yrb", "res/t.yrc"}) {
-        ASSERT_TRUE(WriteTestResFile(P(name), {"inc.yrb"}, {Blob("t1", "hello", true), Ref("t2", "i1"), Blob("t3")}, 2));
+        ASSERT_TRUE(WriteTestResFile(P(name), {"inc.yrb"},
+                                     {Blob("t1", "hello", true), Ref("t2", "i1"), Blob("t3")}, 2));
         const std::vector<uint8_t> whole = FileBytes(P(name));
         for (size_t n = 0; n < whole.size(); n++) {
             PutBytes(P(name), std::vector<uint8_t>(whole.begin(), whole.begin() + n));
@@ -278,9 +288,12 @@ TEST_F(ResManager, FileNamesAndCreation)
         int kind;
         const char* stem;
     } cases[] = {
-        {"a.yrb", true, kResFilePlain, "a"},   {"dir/b.yrc", true, kResFileCoded, "dir/b"},
-        {"a.YRC", false, 0, ""},               {".yrc", false, 0, ""},
-        {"a.yr", false, 0, ""},                {"a.yrcx", false, 0, ""},
+        {"a.yrb", true, kResFilePlain, "a"},
+        {"dir/b.yrc", true, kResFileCoded, "dir/b"},
+        {"a.YRC", false, 0, ""},
+        {".yrc", false, 0, ""},
+        {"a.yr", false, 0, ""},
+        {"a.yrcx", false, 0, ""},
     };
     for (const Case& c : cases) {
         char buf[64];
@@ -308,8 +321,10 @@ TEST_F(ResManager, FileNamesAndCreation)
 TEST_F(ResManager, SaveWritesToTheFilesOwnPlaceWithItsIncludeTexts)
 {
     ASSERT_TRUE(WriteTestResFile(P("res/c.yrb"), {}, {Blob("c1")}));
-    ASSERT_TRUE(WriteTestResFile(P("res/sub/b.yrc"), {"../c.yrb"}, {Ref("b1", "c1"), Blob("b2", "", true)}, 2));
-    ASSERT_TRUE(WriteTestResFile(P("res/a.yrb"), {"sub/b.yrc"}, {Blob("a1", std::string(40000, 'q'))}));
+    ASSERT_TRUE(WriteTestResFile(P("res/sub/b.yrc"), {"../c.yrb"},
+                                 {Ref("b1", "c1"), Blob("b2", "", true)}, 2));
+    ASSERT_TRUE(
+        WriteTestResFile(P("res/a.yrb"), {"sub/b.yrc"}, {Blob("a1", std::string(40000, 'q'))}));
     ASSERT_EQ(chdir(P("res").c_str()), 0);
     yResFile* a;
     ASSERT_TRUE(m->LoadResFile("a.yrb", &a));
@@ -372,7 +387,8 @@ TEST_F(ResManager, MergeIncludesMovesResourcesIntoTheFile)
 TEST_F(ResManager, DuplicateResPlacesTheCopyInTheSameFile)
 {
     ASSERT_TRUE(WriteTestResFile(P("res/b.yrb"), {}, {Blob("b1")}));
-    ASSERT_TRUE(WriteTestResFile(P("res/a.yrb"), {}, {Blob("a1", "payload", true), Ref("a2", "b1")}));
+    ASSERT_TRUE(
+        WriteTestResFile(P("res/a.yrb"), {}, {Blob("a1", "payload", true), Ref("a2", "b1")}));
     yResFile *a, *b;
     ASSERT_TRUE(m->LoadResFile(P("res/b.yrb").c_str(), &b));
     ASSERT_TRUE(m->LoadResFile(P("res/a.yrb").c_str(), &a)) << Err();
@@ -384,7 +400,8 @@ TEST_F(ResManager, DuplicateResPlacesTheCopyInTheSameFile)
     EXPECT_EQ(copy->file, a);
     EXPECT_EQ(copy->refcount, 0);
     EXPECT_EQ(copy->flags & kResKeep, kResKeep);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(static_cast<yResTestBlob*>(copy)->data), 7), "payload");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(static_cast<yResTestBlob*>(copy)->data), 7),
+              "payload");
     EXPECT_STREQ(a1->name, "a1");
     std::string files;
     for (yResFile* f = m->files.first; f; f = f->next)
@@ -410,8 +427,8 @@ TEST_F(ResManager, DuplicateResPlacesTheCopyInTheSameFile)
 TEST_F(ResManager, FreeUnusedSparesHeldAndKeptResources)
 {
     ASSERT_TRUE(WriteTestResFile(P("res/a.yrb"), {},
-                                 {Blob("target"), Ref("holder", "target"), Blob("kept", "", true), Blob("held"),
-                                  Blob("loose")}));
+                                 {Blob("target"), Ref("holder", "target"), Blob("kept", "", true),
+                                  Blob("held"), Blob("loose")}));
     ASSERT_TRUE(m->LoadResFile(P("res/a.yrb").c_str(), nullptr));
     yRes* held = m->FindResAny("held");
     m->FreeUnused();
@@ -454,10 +471,12 @@ TEST(ResGolden, GoldenFilesLoadAndDecodeToThePlainForm)
 {
     const std::string data = VARNELO_TEST_DATA_DIR;
     if (getenv("VARNELO_WRITE_GOLDEN")) {
-        ASSERT_TRUE(WriteTestResFile(data + "/golden_inc.yrb", {}, {Blob("inc_blob", "included"), Blob("inc_empty", "")}));
-        std::vector<TestResRecord> records = {Blob("g_bytes", std::string("\0\1\2\377 coded", 11), true),
-                                              Ref("g_ref", "inc_blob"),
-                                              {false, "tst_blob_big", "g_big", std::string(300, 'b')}};
+        ASSERT_TRUE(WriteTestResFile(data + "/golden_inc.yrb", {},
+                                     {Blob("inc_blob", "included"), Blob("inc_empty", "")}));
+        std::vector<TestResRecord> records = {
+            Blob("g_bytes", std::string("\0\1\2\377 coded", 11), true),
+            Ref("g_ref", "inc_blob"),
+            {false, "tst_blob_big", "g_big", std::string(300, 'b')}};
         ASSERT_TRUE(WriteTestResFile(data + "/golden.yrc", {"golden_inc.yrb"}, records, 1));
         ASSERT_TRUE(WriteTestResFile(data + "/golden_plain.yrb", {"golden_inc.yrb"}, records));
     }
@@ -471,7 +490,8 @@ TEST(ResGolden, GoldenFilesLoadAndDecodeToThePlainForm)
         yRes* r;
         ASSERT_TRUE(m->GetRes(&r, "g_bytes", "tst_blob"));
         yResTestBlob* blob = static_cast<yResTestBlob*>(r);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(blob->data), blob->count), std::string("\0\1\2\377 coded", 11));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(blob->data), blob->count),
+                  std::string("\0\1\2\377 coded", 11));
         EXPECT_EQ(r->flags, kResKeep);
         r->refcount--;
         ASSERT_TRUE(m->GetRes(&r, "g_ref", "tst_ref"));

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "lib/base/yCodedStream.h"
@@ -43,8 +43,14 @@ struct Bytes {
             b.push_back(static_cast<uint8_t>(v >> (8 * i)));
         return *this;
     }
-    Bytes& WordBE(uint16_t v) { return Byte(static_cast<uint8_t>(v >> 8)).Byte(static_cast<uint8_t>(v)); }
-    Bytes& WordLE(uint16_t v) { return Byte(static_cast<uint8_t>(v)).Byte(static_cast<uint8_t>(v >> 8)); }
+    Bytes& WordBE(uint16_t v)
+    {
+        return Byte(static_cast<uint8_t>(v >> 8)).Byte(static_cast<uint8_t>(v));
+    }
+    Bytes& WordLE(uint16_t v)
+    {
+        return Byte(static_cast<uint8_t>(v)).Byte(static_cast<uint8_t>(v >> 8));
+    }
     Bytes& Float(float f)
     {
         uint32_t v;
@@ -64,7 +70,8 @@ struct Bytes {
         return *this;
     }
     // A record: keep byte, type, name, data.
-    Bytes& Record(const std::string& type, const std::string& name, const Bytes& data, bool keep = false)
+    Bytes& Record(const std::string& type, const std::string& name, const Bytes& data,
+                  bool keep = false)
     {
         return Byte(keep ? 1 : 0).Str(type).Str(name).Add(data);
     }
@@ -90,7 +97,8 @@ std::vector<uint8_t> FileBytes(const std::string& path)
 void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Plain files are written as they are; coded ones through the coded stream.
@@ -173,7 +181,9 @@ std::vector<TypeCase> EveryType()
         {"float", Bytes().Float(-1.25f),
          [](yRes* r) { EXPECT_EQ(static_cast<yResFloat*>(r)->value, -1.25f); }},
         {"string", Bytes().Str("Hallo, Welt \xe4\xf6\xfc"),
-         [](yRes* r) { EXPECT_STREQ(static_cast<yResString*>(r)->text, "Hallo, Welt \xe4\xf6\xfc"); }},
+         [](yRes* r) {
+             EXPECT_STREQ(static_cast<yResString*>(r)->text, "Hallo, Welt \xe4\xf6\xfc");
+         }},
         {"color", Bytes().Long(0x80402010u),
          [](yRes* r) { EXPECT_EQ(static_cast<yResColor*>(r)->value, 0x80402010u); }},
         {"palette", Bytes().Long(2).Byte(1).Byte(2).Byte(3).Byte(250).Byte(251).Byte(252),
@@ -209,8 +219,18 @@ std::vector<TypeCase> EveryType()
              EXPECT_EQ(Pixel(t->bitmap, 0, 0), 7);
          }},
         {"texture",
-         Bytes().Byte(1).Add(BitmapStream(4, 4, 0x20)).Byte(1).Long(0x21).Long(0x1234).Byte(1).Byte(1)
-             .Float(37.5f).Byte(1).Float(0.75f).Float(0.125f),
+         Bytes()
+             .Byte(1)
+             .Add(BitmapStream(4, 4, 0x20))
+             .Byte(1)
+             .Long(0x21)
+             .Long(0x1234)
+             .Byte(1)
+             .Byte(1)
+             .Float(37.5f)
+             .Byte(1)
+             .Float(0.75f)
+             .Float(0.125f),
          [](yRes* r) {
              auto* t = static_cast<yResTexture*>(r);
              ASSERT_NE(t->bitmap, nullptr);
@@ -237,7 +257,15 @@ std::vector<TypeCase> EveryType()
              EXPECT_EQ(t->grip, 1.0f);
              EXPECT_EQ(t->rollingResistance, 0.0125f);
          }},
-        {"sound", Bytes().Byte(1).Long(2).Float(0.5f).Float(22050.0f).WordLE(1).WordLE(0xffff).WordLE(0x7fff)
+        {"sound",
+         Bytes()
+             .Byte(1)
+             .Long(2)
+             .Float(0.5f)
+             .Float(22050.0f)
+             .WordLE(1)
+             .WordLE(0xffff)
+             .WordLE(0x7fff)
              .WordLE(0x8001),
          [](yRes* r) {
              auto* s = static_cast<ySound16*>(static_cast<yResSound*>(r)->sound);
@@ -344,24 +372,39 @@ TEST_F(ResTypes, DamagedRecordsAndMissingDriversFailWithTheirText)
         std::string error;
     } cases[] = {
         {"bigbitmap.yrb", true, "bitmap", Bytes().WordBE(0xffff).WordBE(0xffff).Long(0), eof},
-        {"bigsound.yrb", true, "sound", Bytes().Byte(1).Long(0x40000000).Float(0).Float(0).Long(0), eof},
+        {"bigsound.yrb", true, "sound", Bytes().Byte(1).Long(0x40000000).Float(0).Float(0).Long(0),
+         eof},
         {"bigpalette.yrb", true, "palette", Bytes().Long(0x10000000u).Long(0), eof},
-        {"nodriver1.yrb", false, "bitmap", BitmapStream(1, 1, 0), "bitmap x in %s needs a graphics driver\n"},
+        {"nodriver1.yrb", false, "bitmap", BitmapStream(1, 1, 0),
+         "bitmap x in %s needs a graphics driver\n"},
         {"nodriver2.yrb", false, "bitmap_transp", BitmapStream(1, 1, 0).Byte(0),
          "bitmap x in %s needs a graphics driver\n"},
         {"nodriver3.yrb", false, "texture",
-         Bytes().Byte(1).Add(BitmapStream(1, 1, 0)).Byte(0).Long(0).Byte(0).Byte(0).Byte(0).Float(0).Float(0),
+         Bytes()
+             .Byte(1)
+             .Add(BitmapStream(1, 1, 0))
+             .Byte(0)
+             .Long(0)
+             .Byte(0)
+             .Byte(0)
+             .Byte(0)
+             .Float(0)
+             .Float(0),
          "bitmap x in %s needs a graphics driver\n"},
         {"nodriver4.yrb", false, "sound", Bytes().Byte(0).Long(0).Float(0).Float(0),
          "sound x in %s needs a sound driver\n"},
-        {"notarget.yrb", true, "pointer", Bytes().Byte(1).Str("absent"), "resource absent of type  not present\n"},
+        {"notarget.yrb", true, "pointer", Bytes().Byte(1).Str("absent"),
+         "resource absent of type  not present\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         yResManager* into = c.withDrivers ? m : bare;
         SetError("");
-        EXPECT_EQ(Load(c.file, Bytes().Record("long", "before", Bytes().Long(1)).Record(c.type, "x", c.data), into),
-                  nullptr);
+        EXPECT_EQ(
+            Load(c.file,
+                 Bytes().Record("long", "before", Bytes().Long(1)).Record(c.type, "x", c.data),
+                 into),
+            nullptr);
         std::string expected = c.error;
         size_t at = expected.find("%s");
         if (at != std::string::npos)
@@ -373,9 +416,11 @@ TEST_F(ResTypes, DamagedRecordsAndMissingDriversFailWithTheirText)
         EXPECT_EQ(into->resources.first, nullptr);
     }
     // Without drivers, a texture without a bitmap is still fine.
-    yResFile* f = Load("plain.yrb",
-                       Bytes().Record("texture", "t", Bytes().Byte(0).Long(9).Byte(0).Byte(0).Byte(0).Float(0).Float(0)),
-                       bare);
+    yResFile* f =
+        Load("plain.yrb",
+             Bytes().Record("texture", "t",
+                            Bytes().Byte(0).Long(9).Byte(0).Byte(0).Byte(0).Float(0).Float(0)),
+             bare);
     EXPECT_NE(f, nullptr) << Err();
     bare->Done();
     delete bare;
@@ -395,7 +440,8 @@ TEST_F(ResTypes, PointerHoldsOneReferenceToItsTarget)
 
     std::vector<std::pair<yRes**, std::string>> refs;
     auto collect = [](yRes** field, const char* type, void* context) {
-        static_cast<std::vector<std::pair<yRes**, std::string>>*>(context)->emplace_back(field, type);
+        static_cast<std::vector<std::pair<yRes**, std::string>>*>(context)->emplace_back(field,
+                                                                                         type);
     };
     auto* p1 = Find<yResPointer>("p1", "pointer");
     p1->EnumRefs(collect, &refs);
@@ -419,7 +465,9 @@ TEST_F(ResTypes, PointerHoldsOneReferenceToItsTarget)
 TEST_F(ResTypes, StringsUpToTheirLimit)
 {
     const std::string full(254, 's');
-    yResFile* f = Load("s254.yrb", Bytes().Record("string", "s", Bytes().Str(full)).Record("long", "n", Bytes().Long(3)));
+    yResFile* f =
+        Load("s254.yrb",
+             Bytes().Record("string", "s", Bytes().Str(full)).Record("long", "n", Bytes().Long(3)));
     ASSERT_NE(f, nullptr) << Err();
     EXPECT_EQ(Find<yResString>("s", "string")->text, full);
     EXPECT_EQ(Find<yResLong>("n", "long")->value, 3);
@@ -438,11 +486,23 @@ TEST_F(ResTypes, StringsUpToTheirLimit)
 TEST_F(ResTypes, SwapContentsExchangesTheMaterialOnly)
 {
     Bytes records;
-    records.Record("texture", "light",
-                   Bytes().Byte(1).Add(BitmapStream(2, 2, 0x100)).Byte(1).Long(0x101).Long(0x1111).Byte(1).Byte(1)
-                       .Float(50.0f).Byte(1).Float(0.5f).Float(0.25f),
-                   true)
-        .Record("texture", "lit", Bytes().Byte(0).Long(0x2222).Byte(0).Byte(0).Byte(0).Float(1.5f).Float(0.75f));
+    records
+        .Record("texture", "light",
+                Bytes()
+                    .Byte(1)
+                    .Add(BitmapStream(2, 2, 0x100))
+                    .Byte(1)
+                    .Long(0x101)
+                    .Long(0x1111)
+                    .Byte(1)
+                    .Byte(1)
+                    .Float(50.0f)
+                    .Byte(1)
+                    .Float(0.5f)
+                    .Float(0.25f),
+                true)
+        .Record("texture", "lit",
+                Bytes().Byte(0).Long(0x2222).Byte(0).Byte(0).Byte(0).Float(1.5f).Float(0.75f));
     yResFile* f = Load("swap.yrb", records);
     ASSERT_NE(f, nullptr) << Err();
     auto* a = Find<yResTexture>("light", "texture");
@@ -452,9 +512,15 @@ TEST_F(ResTypes, SwapContentsExchangesTheMaterialOnly)
     a->SwapContents(b);
 
     auto fields = [](yResTexture* t) {
-        return std::vector<double>{double(t->key),   double(t->hasKey),       double(t->color),
-                                   double(t->grip),  double(t->rollingResistance), double(t->unlit),
-                                   double(t->blended), double(t->blendPercent), double(t->noCollision)};
+        return std::vector<double>{double(t->key),
+                                   double(t->hasKey),
+                                   double(t->color),
+                                   double(t->grip),
+                                   double(t->rollingResistance),
+                                   double(t->unlit),
+                                   double(t->blended),
+                                   double(t->blendPercent),
+                                   double(t->noCollision)};
     };
     EXPECT_EQ(a->bitmap, nullptr);
     EXPECT_EQ(b->bitmap, bitmapA);
@@ -527,7 +593,8 @@ TEST_F(ResTypes, CreatedResourcesSaveAndLoad)
 TEST_F(ResTypes, BitmapFontsFindTheirGlyphs)
 {
     Bytes records;
-    records.Record("bitmap", "f_41", BitmapStream(3, 5, 1)).Record("bitmap_transp", "f_42", BitmapStream(4, 5, 1).Byte(0));
+    records.Record("bitmap", "f_41", BitmapStream(3, 5, 1))
+        .Record("bitmap_transp", "f_42", BitmapStream(4, 5, 1).Byte(0));
     yResFile* f = Load("font.yrb", records);
     ASSERT_NE(f, nullptr) << Err();
     yFontSB font;

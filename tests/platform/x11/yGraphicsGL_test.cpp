@@ -30,43 +30,48 @@ namespace {
 constexpr int kW = 640, kH = 480;
 constexpr uint32_t kKey = 0xF81F;
 
-uint16_t Rgb(int r, int g, int b) { return uint16_t((r << 11) | (g << 5) | b); }
+uint16_t Rgb(int r, int g, int b)
+{
+    return uint16_t((r << 11) | (g << 5) | b);
+}
 
 // The same bitmaps for each driver.
 struct Pictures {
-  yBitmap* gradient = nullptr;  // 37 x 23
-  yBitmap* keyed = nullptr;     // 9 x 7, key where (x + y) % 3 == 0
-  yBitmap* checker = nullptr;   // 64 x 64 texture, 4-texel cells of one colour each
-  yBitmap* odd = nullptr;       // 100 x 50
-  bool Make(yGraphics* gfx)
-  {
-    if (!gfx->CreateBitmap(&gradient, 37, 23) || !gfx->CreateBitmap(&keyed, 9, 7) ||
-        !gfx->CreateBitmap(&checker, 64, 64) || !gfx->CreateBitmap(&odd, 100, 50))
-      return false;
-    for (int y = 0; y < 23; ++y)
-      for (int x = 0; x < 37; ++x)
-        gradient->SetPixel(x, y, Rgb(x * 31 / 36, y * 63 / 22, (x + y) & 31));
-    const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-    for (int y = 0; y < 7; ++y)
-      for (int x = 0; x < 9; ++x)
-        keyed->SetPixel(x, y, (x + y) % 3 == 0 ? kKey : colours[(x * 7 + y) % 4]);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x)
-        checker->SetPixel(x, y, ((x / 4 + y / 4) & 1) ? Rgb(31, x / 4 * 4, 31 - y / 4 * 2)
-                                                      : Rgb(0, 40, 8));
-    for (int y = 0; y < 50; ++y)
-      for (int x = 0; x < 100; ++x) odd->SetPixel(x, y, Rgb(x % 32, y, 31 - x % 32));
-    return true;
-  }
-  void Free()
-  {
-    for (yBitmap** b : {&gradient, &keyed, &checker, &odd})
-      if (*b) {
-        (*b)->Done();
-        delete *b;
-        *b = nullptr;
-      }
-  }
+    yBitmap* gradient = nullptr;  // 37 x 23
+    yBitmap* keyed = nullptr;     // 9 x 7, key where (x + y) % 3 == 0
+    yBitmap* checker = nullptr;   // 64 x 64 texture, 4-texel cells of one colour each
+    yBitmap* odd = nullptr;       // 100 x 50
+    bool Make(yGraphics* gfx)
+    {
+        if (!gfx->CreateBitmap(&gradient, 37, 23) || !gfx->CreateBitmap(&keyed, 9, 7) ||
+            !gfx->CreateBitmap(&checker, 64, 64) || !gfx->CreateBitmap(&odd, 100, 50))
+            return false;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                gradient->SetPixel(x, y, Rgb(x * 31 / 36, y * 63 / 22, (x + y) & 31));
+        const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                keyed->SetPixel(x, y, (x + y) % 3 == 0 ? kKey : colours[(x * 7 + y) % 4]);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                checker->SetPixel(
+                    x, y,
+                    ((x / 4 + y / 4) & 1) ? Rgb(31, x / 4 * 4, 31 - y / 4 * 2) : Rgb(0, 40, 8));
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x)
+                odd->SetPixel(x, y, Rgb(x % 32, y, 31 - x % 32));
+        return true;
+    }
+    void Free()
+    {
+        for (yBitmap** b : {&gradient, &keyed, &checker, &odd})
+            if (*b) {
+                (*b)->Done();
+                delete *b;
+                *b = nullptr;
+            }
+    }
 };
 
 // Drawing that both drivers must agree on pixel for pixel: spans,
@@ -74,160 +79,163 @@ struct Pictures {
 // them, with clipping at the edges and in a clipped, shifted clone.
 void ExactScene(yRegion* r, Pictures& p)
 {
-  r->Clear(0x2104);
-  r->FillRect(-20, -20, 100, 60, 0xFFE0);
-  r->FillRect(600, 400, 100, 100, 0x07FF);
-  r->FillRect(700, 10, 10, 10, 0xF800);  // outside
-  r->HLine(5, 100, 300, 0xF800);
-  r->VLine(320, 10, 460, 0x001F);
-  r->PutPixel(639, 479, 0xF81F);
-  r->PutPixel(0, 0, 0x1234);
-  r->FrameRect(400, 20, 120, 80, 0xFD20);
-  r->DashedFrameRect(405, 25, 110, 70, 0xFFFF, 0x0000, 4, 3);
-  r->FillTriangle(100, 300, 250, 350, 140, 460, 0, 0x781F);
-  r->FillRoundRect(420, 120, 150, 90, 20.0f, 15.0f, 0x03EF);
-  r->ArcF(520.0f, 300.0f, 60.0f, 40.0f, 0xFBE0, -1.0f, 2.0f, 20.0f, 12.0f);
-  r->PutBitmap(30, 130, p.gradient);
-  r->PutBitmap(-10, 465, p.gradient);  // partly outside
-  r->PutBitmap(700, 100, p.gradient);  // outside
-  r->PutBitmap(200, 20, p.odd);
-  r->PutBitmapKeyed(90, 130, p.keyed, kKey);
-  r->PutBitmapKeyed(635, 300, p.keyed, kKey);
-  r->PutBitmapKeyed(110, 130, p.odd, Rgb(0, 0, 31));
-  r->PutBitmap(150, 200, p.checker);
-  // The same bitmap unkeyed after keyed, then keyed again.
-  r->PutBitmap(90, 160, p.keyed);
-  r->PutBitmapKeyed(90, 160, p.gradient, p.gradient->GetPixel(0, 0));
-  yRegion* clone = nullptr;
-  if (r->Clone(&clone)) {
-    clone->SetOrigin(100, 360);
-    clone->SetClip(5, 5, 150, 100);
-    clone->FillRect(-50, -50, 100, 100, 0xFFFF);
-    clone->PutBitmap(130, 80, p.gradient);
-    clone->PutBitmapKeyed(-3, 60, p.keyed, kKey);
-    clone->HLine(-10, 50, 500, 0xF800);
-    clone->FillOutside(40, 30, 50, 30, 0x8010);
-    clone->Done();
-    delete clone;
-  }
-  // A copy of the screen, back into another place.
-  yBitmap* copy = nullptr;
-  if (r->GetDriver()->CreateBitmap(&copy, 60, 40)) {
-    r->GetBitmap(copy, 20, 90);
-    r->PutBitmap(560, 200, copy);
-    copy->Done();
-    delete copy;
-  }
-  r->StretchRegion(540, 10, 80, 60, r, 380, 100, 80, 60);
+    r->Clear(0x2104);
+    r->FillRect(-20, -20, 100, 60, 0xFFE0);
+    r->FillRect(600, 400, 100, 100, 0x07FF);
+    r->FillRect(700, 10, 10, 10, 0xF800);  // outside
+    r->HLine(5, 100, 300, 0xF800);
+    r->VLine(320, 10, 460, 0x001F);
+    r->PutPixel(639, 479, 0xF81F);
+    r->PutPixel(0, 0, 0x1234);
+    r->FrameRect(400, 20, 120, 80, 0xFD20);
+    r->DashedFrameRect(405, 25, 110, 70, 0xFFFF, 0x0000, 4, 3);
+    r->FillTriangle(100, 300, 250, 350, 140, 460, 0, 0x781F);
+    r->FillRoundRect(420, 120, 150, 90, 20.0f, 15.0f, 0x03EF);
+    r->ArcF(520.0f, 300.0f, 60.0f, 40.0f, 0xFBE0, -1.0f, 2.0f, 20.0f, 12.0f);
+    r->PutBitmap(30, 130, p.gradient);
+    r->PutBitmap(-10, 465, p.gradient);  // partly outside
+    r->PutBitmap(700, 100, p.gradient);  // outside
+    r->PutBitmap(200, 20, p.odd);
+    r->PutBitmapKeyed(90, 130, p.keyed, kKey);
+    r->PutBitmapKeyed(635, 300, p.keyed, kKey);
+    r->PutBitmapKeyed(110, 130, p.odd, Rgb(0, 0, 31));
+    r->PutBitmap(150, 200, p.checker);
+    // The same bitmap unkeyed after keyed, then keyed again.
+    r->PutBitmap(90, 160, p.keyed);
+    r->PutBitmapKeyed(90, 160, p.gradient, p.gradient->GetPixel(0, 0));
+    yRegion* clone = nullptr;
+    if (r->Clone(&clone)) {
+        clone->SetOrigin(100, 360);
+        clone->SetClip(5, 5, 150, 100);
+        clone->FillRect(-50, -50, 100, 100, 0xFFFF);
+        clone->PutBitmap(130, 80, p.gradient);
+        clone->PutBitmapKeyed(-3, 60, p.keyed, kKey);
+        clone->HLine(-10, 50, 500, 0xF800);
+        clone->FillOutside(40, 30, 50, 30, 0x8010);
+        clone->Done();
+        delete clone;
+    }
+    // A copy of the screen, back into another place.
+    yBitmap* copy = nullptr;
+    if (r->GetDriver()->CreateBitmap(&copy, 60, 40)) {
+        r->GetBitmap(copy, 20, 90);
+        r->PutBitmap(560, 200, copy);
+        copy->Done();
+        delete copy;
+    }
+    r->StretchRegion(540, 10, 80, 60, r, 380, 100, 80, 60);
 }
 
 // Lines, polygons, textured polygons, blends and stretches: GL rasterises
 // edges and rounds blends its own way.
 void ToleranceScene(yRegion* r, Pictures& p)
 {
-  r->Clear(0x0000);
-  r->Line(0, 479, 639, 0, 0xFFFF);
-  r->Line(10, 200, 200, 470, 0x07E0);
-  r->Line(600, 20, 300, 25, 0xF800);
-  r->LineF(20.3f, 30.7f, 180.2f, 90.1f, 0xFFE0);
-  r->ThickLineF(30.0f, 400.0f, 250.0f, 300.0f, 6.0f, 0x07FF, false);
-  const float tx[] = {300.0f, 420.5f, 380.25f, 310.0f};
-  const float ty[] = {40.0f, 60.0f, 180.5f, 150.75f};
-  r->FillPolygonF(tx, ty, 4, 0xF81F);
-  const float bx[] = {350.0f, 600.0f, 480.0f};
-  const float by[] = {100.0f, 140.0f, 260.0f};
-  r->BlendPolygonF(bx, by, 3, 0x07E0, 40.0f);
-  r->BlendRect(20, 20, 200, 40, 0xFFFF, 70.0f);
-  // A perspective quad: s = (a1 x + c1) / w, t = (b2 y + c2) / w,
-  // w = 1 + 0.002 y, over the 64 x 64 checker.
-  const float qx[] = {60.0f, 260.0f, 290.0f, 40.0f};
-  const float qy[] = {120.0f, 120.0f, 290.0f, 290.0f};
-  r->TexturePolygonF(qx, qy, 4, p.checker, false, 0, 100.0f, 0.5f, 0.0f, -10.0f, 0.0f, 0.6f,
-                     -50.0f, 0.0f, 0.002f, 1.0f);
-  const float kx[] = {420.0f, 620.0f, 620.0f, 420.0f};
-  const float ky[] = {300.0f, 300.0f, 460.0f, 460.0f};
-  r->TexturePolygonF(kx, ky, 4, p.checker, true, Rgb(0, 40, 8), 60.0f, 0.75f, 0.1f, 0.0f, 0.0f,
-                     0.75f, 0.0f, 0.0f, 0.0f, 1.0f);
-  r->PutBitmapScaled(150, 330, 74, 46, p.gradient);
-  r->ScaledRow(20, 250, 90, p.gradient, 11);
-  // Stretched copies, one hanging off the window's left and bottom edges.
-  r->StretchRegion(-30, 400, 120, 100, r, 300, 40, 60, 50);
-  r->StretchRegion(500, 20, 40, 30, r, 300, 40, 120, 90);
+    r->Clear(0x0000);
+    r->Line(0, 479, 639, 0, 0xFFFF);
+    r->Line(10, 200, 200, 470, 0x07E0);
+    r->Line(600, 20, 300, 25, 0xF800);
+    r->LineF(20.3f, 30.7f, 180.2f, 90.1f, 0xFFE0);
+    r->ThickLineF(30.0f, 400.0f, 250.0f, 300.0f, 6.0f, 0x07FF, false);
+    const float tx[] = {300.0f, 420.5f, 380.25f, 310.0f};
+    const float ty[] = {40.0f, 60.0f, 180.5f, 150.75f};
+    r->FillPolygonF(tx, ty, 4, 0xF81F);
+    const float bx[] = {350.0f, 600.0f, 480.0f};
+    const float by[] = {100.0f, 140.0f, 260.0f};
+    r->BlendPolygonF(bx, by, 3, 0x07E0, 40.0f);
+    r->BlendRect(20, 20, 200, 40, 0xFFFF, 70.0f);
+    // A perspective quad: s = (a1 x + c1) / w, t = (b2 y + c2) / w,
+    // w = 1 + 0.002 y, over the 64 x 64 checker.
+    const float qx[] = {60.0f, 260.0f, 290.0f, 40.0f};
+    const float qy[] = {120.0f, 120.0f, 290.0f, 290.0f};
+    r->TexturePolygonF(qx, qy, 4, p.checker, false, 0, 100.0f, 0.5f, 0.0f, -10.0f, 0.0f, 0.6f,
+                       -50.0f, 0.0f, 0.002f, 1.0f);
+    const float kx[] = {420.0f, 620.0f, 620.0f, 420.0f};
+    const float ky[] = {300.0f, 300.0f, 460.0f, 460.0f};
+    r->TexturePolygonF(kx, ky, 4, p.checker, true, Rgb(0, 40, 8), 60.0f, 0.75f, 0.1f, 0.0f, 0.0f,
+                       0.75f, 0.0f, 0.0f, 0.0f, 1.0f);
+    r->PutBitmapScaled(150, 330, 74, 46, p.gradient);
+    r->ScaledRow(20, 250, 90, p.gradient, 11);
+    // Stretched copies, one hanging off the window's left and bottom edges.
+    r->StretchRegion(-30, 400, 120, 100, r, 300, 40, 60, 50);
+    r->StretchRegion(500, 20, 40, 30, r, 300, 40, 120, 90);
 }
 
 // The window's interior as RGB565.
 std::vector<uint16_t> ReadWindow(int w = kW, int h = kH)
 {
-  yX11::XSync(yX11::GetDisplay(), False);
-  std::vector<uint16_t> out(size_t(w) * h);
-  std::vector<uint8_t> raw(size_t(w) * h * 4);
-  yX11::yX11Image image;
-  yX11::CreateImage(&image, w, h, w * yX11::GetBytesPerPixel(), raw.data());
-  yX11::ReadScreenImage(&image, 0, 0, w, h, 0, 0);
-  const int bytes = yX11::GetBytesPerPixel();
-  for (size_t i = 0; i < out.size(); ++i) {
-    uint32_t v = 0;
-    memcpy(&v, raw.data() + i * size_t(bytes), size_t(bytes));
-    yRGBColor c;
-    yX11::PixelToRGB(v, &c.red, &c.green, &c.blue);
-    out[i] = uint16_t(((c.red * 31u + 127u) / 255u) << 11 | ((c.green * 63u + 127u) / 255u) << 5 |
-                      ((c.blue * 31u + 127u) / 255u));
-  }
-  yX11::DestroyImage(&image);
-  return out;
+    yX11::XSync(yX11::GetDisplay(), False);
+    std::vector<uint16_t> out(size_t(w) * h);
+    std::vector<uint8_t> raw(size_t(w) * h * 4);
+    yX11::yX11Image image;
+    yX11::CreateImage(&image, w, h, w * yX11::GetBytesPerPixel(), raw.data());
+    yX11::ReadScreenImage(&image, 0, 0, w, h, 0, 0);
+    const int bytes = yX11::GetBytesPerPixel();
+    for (size_t i = 0; i < out.size(); ++i) {
+        uint32_t v = 0;
+        memcpy(&v, raw.data() + i * size_t(bytes), size_t(bytes));
+        yRGBColor c;
+        yX11::PixelToRGB(v, &c.red, &c.green, &c.blue);
+        out[i] = uint16_t(((c.red * 31u + 127u) / 255u) << 11 |
+                          ((c.green * 63u + 127u) / 255u) << 5 | ((c.blue * 31u + 127u) / 255u));
+    }
+    yX11::DestroyImage(&image);
+    return out;
 }
 
 void WriteScreenshot(const char* server, const char* name)
 {
-  const char* folder = getenv("VARNELO_GL_SCREENSHOTS");
-  if (!folder) return;
-  char crop[64];
-  int x = 0, y = 0;
-  Window child;
-  yX11::XTranslateCoordinates(yX11::GetDisplay(), yX11::GetWindowHandle(),
-                              DefaultRootWindow(yX11::GetDisplay()), 0, 0, &x, &y, &child);
-  snprintf(crop, sizeof crop, "%dx%d+%d+%d", kW, kH, x, y);
-  std::string command = std::string("import -display ") + server + " -window root -crop " + crop +
-                        " " + folder + "/" + name + " 2>/dev/null";
-  EXPECT_EQ(0, system(command.c_str()));
+    const char* folder = getenv("VARNELO_GL_SCREENSHOTS");
+    if (!folder)
+        return;
+    char crop[64];
+    int x = 0, y = 0;
+    Window child;
+    yX11::XTranslateCoordinates(yX11::GetDisplay(), yX11::GetWindowHandle(),
+                                DefaultRootWindow(yX11::GetDisplay()), 0, 0, &x, &y, &child);
+    snprintf(crop, sizeof crop, "%dx%d+%d+%d", kW, kH, x, y);
+    std::string command = std::string("import -display ") + server + " -window root -crop " + crop +
+                          " " + folder + "/" + name + " 2>/dev/null";
+    EXPECT_EQ(0, system(command.c_str()));
 }
 
 // A picture as PNG, for a person to look at.
 void SavePicture(const std::vector<uint16_t>& picture, const char* name)
 {
-  const char* folder = getenv("VARNELO_GL_SCREENSHOTS");
-  if (!folder || picture.empty()) return;
-  std::string ppm = std::string(folder) + "/" + name + ".ppm";
-  FILE* f = fopen(ppm.c_str(), "wb");
-  ASSERT_TRUE(f);
-  fprintf(f, "P6\n%d %d\n255\n", kW, kH);
-  for (uint16_t p : picture) {
-    const uint8_t rgb[3] = {uint8_t(((p >> 11) * 255 + 15) / 31),
-                            uint8_t((((p >> 5) & 63) * 255 + 31) / 63),
-                            uint8_t(((p & 31) * 255 + 15) / 31)};
-    fwrite(rgb, 1, 3, f);
-  }
-  fclose(f);
-  std::string command = "convert " + ppm + " " + folder + "/" + name + ".png && rm " + ppm;
-  EXPECT_EQ(0, system(command.c_str()));
+    const char* folder = getenv("VARNELO_GL_SCREENSHOTS");
+    if (!folder || picture.empty())
+        return;
+    std::string ppm = std::string(folder) + "/" + name + ".ppm";
+    FILE* f = fopen(ppm.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fprintf(f, "P6\n%d %d\n255\n", kW, kH);
+    for (uint16_t p : picture) {
+        const uint8_t rgb[3] = {uint8_t(((p >> 11) * 255 + 15) / 31),
+                                uint8_t((((p >> 5) & 63) * 255 + 31) / 63),
+                                uint8_t(((p & 31) * 255 + 15) / 31)};
+        fwrite(rgb, 1, 3, f);
+    }
+    fclose(f);
+    std::string command = "convert " + ppm + " " + folder + "/" + name + ".png && rm " + ppm;
+    EXPECT_EQ(0, system(command.c_str()));
 }
 
 using Scene = void (*)(yRegion*, Pictures&);
 
 std::string Where(size_t i, uint16_t got, uint16_t want)
 {
-  char text[96];
-  snprintf(text, sizeof text, "at (%zu, %zu) got %04X want %04X", i % kW, i / kW, got, want);
-  return text;
+    char text[96];
+    snprintf(text, sizeof text, "at (%zu, %zu) got %04X want %04X", i % kW, i / kW, got, want);
+    return text;
 }
 
 int CountDifferences(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want,
                      std::string* first)
 {
-  int n = 0;
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != want[i] && n++ == 0) *first = Where(i, got[i], want[i]);
-  return n;
+    int n = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && n++ == 0)
+            *first = Where(i, got[i], want[i]);
+    return n;
 }
 
 // The stated tolerance for edges and blends: a pixel that differs must
@@ -237,39 +245,44 @@ int CountDifferences(const std::vector<uint16_t>& got, const std::vector<uint16_
 // texel boundary one pixel off); at most 1% of the pixels may be moved.
 bool NearColour(uint16_t a, uint16_t b)
 {
-  auto d = [](int x, int y) { return std::abs(x - y); };
-  return d(a >> 11, b >> 11) <= 2 && d((a >> 5) & 63, (b >> 5) & 63) <= 2 && d(a & 31, b & 31) <= 2;
+    auto d = [](int x, int y) { return std::abs(x - y); };
+    return d(a >> 11, b >> 11) <= 2 && d((a >> 5) & 63, (b >> 5) & 63) <= 2 &&
+           d(a & 31, b & 31) <= 2;
 }
 
 bool InNeighbourhood(const std::vector<uint16_t>& picture, size_t i, uint16_t colour)
 {
-  const int x = int(i % kW), y = int(i / kW);
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      int nx = x + dx, ny = y + dy;
-      if (nx >= 0 && ny >= 0 && nx < kW && ny < kH && picture[size_t(ny) * kW + nx] == colour)
-        return true;
-    }
-  return false;
+    const int x = int(i % kW), y = int(i / kW);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < kW && ny < kH && picture[size_t(ny) * kW + nx] == colour)
+                return true;
+        }
+    return false;
 }
 
 struct Tolerance {
-  int rounded = 0;  // colours a little off
-  int moved = 0;    // colours found one pixel away
-  int beyond = 0;   // outside the tolerance
-  std::string first;
+    int rounded = 0;  // colours a little off
+    int moved = 0;    // colours found one pixel away
+    int beyond = 0;   // outside the tolerance
+    std::string first;
 };
 
 Tolerance Compare(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want)
 {
-  Tolerance t;
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (got[i] == want[i]) continue;
-    if (NearColour(got[i], want[i])) ++t.rounded;
-    else if (InNeighbourhood(want, i, got[i]) || InNeighbourhood(got, i, want[i])) ++t.moved;
-    else if (t.beyond++ == 0) t.first = Where(i, got[i], want[i]);
-  }
-  return t;
+    Tolerance t;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (got[i] == want[i])
+            continue;
+        if (NearColour(got[i], want[i]))
+            ++t.rounded;
+        else if (InNeighbourhood(want, i, got[i]) || InNeighbourhood(got, i, want[i]))
+            ++t.moved;
+        else if (t.beyond++ == 0)
+            t.first = Where(i, got[i], want[i]);
+    }
+    return t;
 }
 
 // Counts GL calls through the entry table.
@@ -280,30 +293,32 @@ void (*realTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GL
 void CountingTexImage2D(GLenum target, GLint level, GLint components, GLsizei w, GLsizei h,
                         GLint border, GLenum format, GLenum type, const GLvoid* data)
 {
-  ++texImageCalls;
-  lastTexImageSize[0] = level;
-  lastTexImageSize[1] = w;
-  lastTexImageSize[2] = h;
-  realTexImage2D(target, level, components, w, h, border, format, type, data);
+    ++texImageCalls;
+    lastTexImageSize[0] = level;
+    lastTexImageSize[1] = w;
+    lastTexImageSize[2] = h;
+    realTexImage2D(target, level, components, w, h, border, format, type, data);
 }
 int scissorCalls = 0;
 void (*realScissor)(GLint, GLint, GLsizei, GLsizei) = nullptr;
 void CountingScissor(GLint x, GLint y, GLsizei w, GLsizei h)
 {
-  ++scissorCalls;
-  realScissor(x, y, w, h);
+    ++scissorCalls;
+    realScissor(x, y, w, h);
 }
 
 void CountGLCalls()
 {
-  realTexImage2D = yGL::glTexImage2D;
-  yGL::glTexImage2D = CountingTexImage2D;
-  realScissor = yGL::glScissor;
-  yGL::glScissor = CountingScissor;
-  texImageCalls = scissorCalls = 0;
+    realTexImage2D = yGL::glTexImage2D;
+    yGL::glTexImage2D = CountingTexImage2D;
+    realScissor = yGL::glScissor;
+    yGL::glScissor = CountingScissor;
+    texImageCalls = scissorCalls = 0;
 }
 
-void NoHook() {}
+void NoHook()
+{
+}
 
 // Mesa keeps a little memory for every load of its libraries that it never
 // frees; the leak checker reports it once the driver's dlclose has unloaded
@@ -313,487 +328,499 @@ void NoHook() {}
 void KeepModulesMapped()
 {
 #ifdef __SANITIZE_ADDRESS__
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && info->dlpi_name[0])
-          if (void* h = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
-            dlclose(h);
-        return 0;
-      },
-      nullptr);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                if (void* h = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(h);
+            return 0;
+        },
+        nullptr);
 #endif
 }
 
 class GLDriver : public yX11ServerSuite<1024, 768, 24> {
- protected:
-  void SetUp() override
-  {
-    yX11ServerSuite::SetUp();
+protected:
+    void SetUp() override
+    {
+        yX11ServerSuite::SetUp();
 #ifdef __SANITIZE_ADDRESS__
-    // Once per process, before a test loads and unloads Mesa on its own.
-    static bool mapped = false;
-    if (!mapped) {
-      yGraphics16GL once;
-      yRegion* screen = nullptr;
-      ASSERT_TRUE(once.Init("t", nullptr));
-      ASSERT_TRUE(once.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1)) << GetError();
-      KeepModulesMapped();
-      once.Done();
-      mapped = true;
-    }
+        // Once per process, before a test loads and unloads Mesa on its own.
+        static bool mapped = false;
+        if (!mapped) {
+            yGraphics16GL once;
+            yRegion* screen = nullptr;
+            ASSERT_TRUE(once.Init("t", nullptr));
+            ASSERT_TRUE(once.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1)) << GetError();
+            KeepModulesMapped();
+            once.Done();
+            mapped = true;
+        }
 #endif
-  }
-  void TearDown() override
-  {
-    pictures.Free();
-    gfx.Done();
-    yX11ServerSuite::TearDown();
-  }
-  // The scene drawn by the software driver into its back buffer and shown.
-  std::vector<uint16_t> SoftwarePicture(Scene scene)
-  {
-    yGraphics16LX soft;
-    yRegion* screen = nullptr;
-    Pictures p;
-    if (!soft.Init("varnelo-test", false, false) ||
-        !soft.GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1) || !p.Make(&soft)) {
-      ADD_FAILURE() << GetError();
-      return {};
     }
-    scene(soft.GetBackRegion(), p);
-    soft.Present();
-    std::vector<uint16_t> picture = ReadWindow();
-    p.Free();
-    soft.Done();
-    return picture;
-  }
-  yRegion* On(bool doubleBuffer, int w = kW, int h = kH)
-  {
-    yRegion* screen = nullptr;
-    if (!gfx.Init("varnelo-test", nullptr) ||
-        !gfx.GraphicsOn(&screen, w, h, doubleBuffer, -1, -1, -1, -1) || !pictures.Make(&gfx)) {
-      ADD_FAILURE() << GetError();
-      return nullptr;
+    void TearDown() override
+    {
+        pictures.Free();
+        gfx.Done();
+        yX11ServerSuite::TearDown();
     }
-    return screen;
-  }
-  std::vector<uint16_t> Shown()
-  {
-    yGL::glFinish();
-    return ReadWindow();
-  }
+    // The scene drawn by the software driver into its back buffer and shown.
+    std::vector<uint16_t> SoftwarePicture(Scene scene)
+    {
+        yGraphics16LX soft;
+        yRegion* screen = nullptr;
+        Pictures p;
+        if (!soft.Init("varnelo-test", false, false) ||
+            !soft.GraphicsOn(&screen, kW, kH, true, -1, -1, -1, -1) || !p.Make(&soft)) {
+            ADD_FAILURE() << GetError();
+            return {};
+        }
+        scene(soft.GetBackRegion(), p);
+        soft.Present();
+        std::vector<uint16_t> picture = ReadWindow();
+        p.Free();
+        soft.Done();
+        return picture;
+    }
+    yRegion* On(bool doubleBuffer, int w = kW, int h = kH)
+    {
+        yRegion* screen = nullptr;
+        if (!gfx.Init("varnelo-test", nullptr) ||
+            !gfx.GraphicsOn(&screen, w, h, doubleBuffer, -1, -1, -1, -1) || !pictures.Make(&gfx)) {
+            ADD_FAILURE() << GetError();
+            return nullptr;
+        }
+        return screen;
+    }
+    std::vector<uint16_t> Shown()
+    {
+        yGL::glFinish();
+        return ReadWindow();
+    }
 
-  yGraphics16GL gfx;
-  Pictures pictures;
+    yGraphics16GL gfx;
+    Pictures pictures;
 };
 
 TEST_F(GLDriver, SpansRectanglesAndBitmapsEqualTheSoftwareDriver)
 {
-  const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
-  ASSERT_FALSE(want.empty());
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(nullptr, gfx.GetBackRegion());
-  ExactScene(screen, pictures);
-  std::string first;
-  const std::vector<uint16_t> got = Shown();
-  SavePicture(want, "software-exact");
-  EXPECT_EQ(0, CountDifferences(got, want, &first)) << first;
-  // Reads through the region see the same picture.
-  EXPECT_EQ(want[5 * kW + 7], screen->GetPixel(7, 5));
-  EXPECT_EQ(want[470 * kW + 30], screen->GetPixel(30, 470));
-  yBitmap* grabbed = nullptr;
-  ASSERT_TRUE(gfx.GrabScreen(&grabbed, false, false, false));
-  EXPECT_EQ(0, memcmp(static_cast<yBitmap16*>(grabbed)->GetPixels(), want.data(), want.size() * 2));
-  grabbed->Done();
-  delete grabbed;
-  WriteScreenshot(server->Name(), "gl-window-exact.png");
-  EXPECT_EQ(nullptr, GLErrorText());
+    const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
+    ASSERT_FALSE(want.empty());
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(nullptr, gfx.GetBackRegion());
+    ExactScene(screen, pictures);
+    std::string first;
+    const std::vector<uint16_t> got = Shown();
+    SavePicture(want, "software-exact");
+    EXPECT_EQ(0, CountDifferences(got, want, &first)) << first;
+    // Reads through the region see the same picture.
+    EXPECT_EQ(want[5 * kW + 7], screen->GetPixel(7, 5));
+    EXPECT_EQ(want[470 * kW + 30], screen->GetPixel(30, 470));
+    yBitmap* grabbed = nullptr;
+    ASSERT_TRUE(gfx.GrabScreen(&grabbed, false, false, false));
+    EXPECT_EQ(0,
+              memcmp(static_cast<yBitmap16*>(grabbed)->GetPixels(), want.data(), want.size() * 2));
+    grabbed->Done();
+    delete grabbed;
+    WriteScreenshot(server->Name(), "gl-window-exact.png");
+    EXPECT_EQ(nullptr, GLErrorText());
 }
 
 TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
 {
-  const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
-  ASSERT_FALSE(want.empty());
-  ASSERT_TRUE(On(true));
-  ASSERT_NE(nullptr, gfx.GetBackRegion());
-  ExactScene(gfx.GetBackRegion(), pictures);
-  gfx.Present();
-  std::string first;
-  EXPECT_EQ(0, CountDifferences(Shown(), want, &first)) << first;
-  EXPECT_EQ(nullptr, GLErrorText());
+    const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
+    ASSERT_FALSE(want.empty());
+    ASSERT_TRUE(On(true));
+    ASSERT_NE(nullptr, gfx.GetBackRegion());
+    ExactScene(gfx.GetBackRegion(), pictures);
+    gfx.Present();
+    std::string first;
+    EXPECT_EQ(0, CountDifferences(Shown(), want, &first)) << first;
+    EXPECT_EQ(nullptr, GLErrorText());
 }
 
 // The game presents every frame; without a back buffer the picture is
 // already on the screen and must stay there.
 TEST_F(GLDriver, PresentWithoutABackBufferKeepsThePicture)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  screen->Clear(0xF800);
-  screen->FillRect(10, 20, 30, 40, 0x07E0);
-  gfx.Present();
-  const std::vector<uint16_t> got = Shown();
-  int changed = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const bool rect = x >= 10 && x < 40 && y >= 20 && y < 60;
-      if (got[size_t(y) * kW + x] != (rect ? 0x07E0 : 0xF800)) ++changed;
-    }
-  EXPECT_EQ(0, changed);
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    screen->Clear(0xF800);
+    screen->FillRect(10, 20, 30, 40, 0x07E0);
+    gfx.Present();
+    const std::vector<uint16_t> got = Shown();
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool rect = x >= 10 && x < 40 && y >= 20 && y < 60;
+            if (got[size_t(y) * kW + x] != (rect ? 0x07E0 : 0xF800))
+                ++changed;
+        }
+    EXPECT_EQ(0, changed);
 }
 
 TEST_F(GLDriver, LinesAndPolygonsAgreeWithinTheTolerance)
 {
-  const std::vector<uint16_t> want = SoftwarePicture(ToleranceScene);
-  ASSERT_FALSE(want.empty());
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  ToleranceScene(screen, pictures);
-  const std::vector<uint16_t> got = Shown();
-  SavePicture(want, "software-tolerance");
-  SavePicture(got, "gl-tolerance");
-  const Tolerance t = Compare(got, want);
-  EXPECT_EQ(0, t.beyond) << t.first;
-  // Edges move a little, shapes do not.
-  EXPECT_LT(t.moved, kW * kH / 100);
-  WriteScreenshot(server->Name(), "gl-window-tolerance.png");
-  EXPECT_EQ(nullptr, GLErrorText());
+    const std::vector<uint16_t> want = SoftwarePicture(ToleranceScene);
+    ASSERT_FALSE(want.empty());
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    ToleranceScene(screen, pictures);
+    const std::vector<uint16_t> got = Shown();
+    SavePicture(want, "software-tolerance");
+    SavePicture(got, "gl-tolerance");
+    const Tolerance t = Compare(got, want);
+    EXPECT_EQ(0, t.beyond) << t.first;
+    // Edges move a little, shapes do not.
+    EXPECT_LT(t.moved, kW * kH / 100);
+    WriteScreenshot(server->Name(), "gl-window-tolerance.png");
+    EXPECT_EQ(nullptr, GLErrorText());
 }
 
 TEST_F(GLDriver, ScissorFollowsEveryClipChange)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  CountGLCalls();
-  screen->Clear(0x0000);
-  yRegion* small = nullptr;
-  ASSERT_TRUE(screen->Clone(&small));
-  small->SetOrigin(100, 100);
-  small->SetClip(0, 0, 50, 40);
-  // After a full-screen draw the clip narrows; nothing may escape it.
-  const float xs[] = {-100.0f, 300.0f, 100.0f};
-  const float ys[] = {-100.0f, -50.0f, 300.0f};
-  small->FillPolygonF(xs, ys, 3, 0xFFFF);
-  small->LineF(-90.0f, 20.5f, 400.0f, 20.5f, 0xF800);
-  screen->LineF(0.0f, 300.5f, 640.0f, 300.5f, 0x07E0);  // and widens again
-  const int before = scissorCalls;
-  small->FillPolygonF(xs, ys, 3, 0xFFFF);
-  small->FillPolygonF(xs, ys, 3, 0xFFFF);  // same clip: no new scissor
-  EXPECT_EQ(before + 1, scissorCalls);
-  const std::vector<uint16_t> got = Shown();
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const bool inside = x >= 100 && x < 150 && y >= 100 && y < 140;
-      const uint16_t want = inside ? 0xFFFF : y == 300 ? 0x07E0 : 0x0000;
-      ASSERT_EQ(want, got[size_t(y) * kW + x]) << x << ", " << y;
-    }
-  small->Done();
-  delete small;
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    CountGLCalls();
+    screen->Clear(0x0000);
+    yRegion* small = nullptr;
+    ASSERT_TRUE(screen->Clone(&small));
+    small->SetOrigin(100, 100);
+    small->SetClip(0, 0, 50, 40);
+    // After a full-screen draw the clip narrows; nothing may escape it.
+    const float xs[] = {-100.0f, 300.0f, 100.0f};
+    const float ys[] = {-100.0f, -50.0f, 300.0f};
+    small->FillPolygonF(xs, ys, 3, 0xFFFF);
+    small->LineF(-90.0f, 20.5f, 400.0f, 20.5f, 0xF800);
+    screen->LineF(0.0f, 300.5f, 640.0f, 300.5f, 0x07E0);  // and widens again
+    const int before = scissorCalls;
+    small->FillPolygonF(xs, ys, 3, 0xFFFF);
+    small->FillPolygonF(xs, ys, 3, 0xFFFF);  // same clip: no new scissor
+    EXPECT_EQ(before + 1, scissorCalls);
+    const std::vector<uint16_t> got = Shown();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= 100 && x < 150 && y >= 100 && y < 140;
+            const uint16_t want = inside ? 0xFFFF : y == 300 ? 0x07E0 : 0x0000;
+            ASSERT_EQ(want, got[size_t(y) * kW + x]) << x << ", " << y;
+        }
+    small->Done();
+    delete small;
 }
 
 TEST_F(GLDriver, TexturesFollowFlagsKeysAndWrites)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  CountGLCalls();
-  auto* checker = static_cast<yBitmap16GL*>(pictures.checker);
-  auto* odd = static_cast<yBitmap16GL*>(pictures.odd);
-  screen->PutBitmap(0, 0, checker);
-  ASSERT_NE(nullptr, checker->GetTexture());
-  EXPECT_EQ(kGLTexKeepSize, checker->GetTexture()->flags);
-  EXPECT_EQ(1.0f, checker->GetTexture()->scaleX);
-  screen->PutBitmap(100, 0, checker);  // cached
-  EXPECT_EQ(1, texImageCalls);
-  // Unscaled into a larger texture.
-  screen->PutBitmap(0, 100, odd);
-  EXPECT_EQ(0.78125f, odd->GetTexture()->scaleX);
-  EXPECT_EQ(0.78125f, odd->GetTexture()->scaleY);
-  EXPECT_EQ(128, lastTexImageSize[1]);
-  EXPECT_EQ(64, lastTexImageSize[2]);
-  // Keyed and unkeyed: two uploads; a key change on a keyed texture: one more.
-  const GLuint name = odd->GetTexture()->name;
-  screen->PutBitmapKeyed(0, 200, odd, 0x0000);
-  screen->PutBitmapKeyed(0, 200, odd, 0x001F);
-  screen->PutBitmap(0, 200, odd);
-  EXPECT_EQ(5, texImageCalls);
-  EXPECT_EQ(name, odd->GetTexture()->name);  // one record, refreshed
-  // A write through the bitmap's region drops the texture, and the next
-  // draw shows the change.
-  yRegion* onBitmap = nullptr;
-  ASSERT_TRUE(checker->CreateRegion(&onBitmap));
-  onBitmap->FillRect(0, 0, 8, 8, 0xF800);
-  EXPECT_EQ(nullptr, checker->GetTexture());
-  screen->PutBitmap(300, 300, checker);
-  EXPECT_EQ(6, texImageCalls);
-  EXPECT_EQ(0xF800u, screen->GetPixel(303, 303));
-  checker->SetPixel(0, 0, 0x001F);
-  EXPECT_EQ(nullptr, checker->GetTexture());
-  screen->PutBitmap(300, 300, checker);
-  EXPECT_EQ(0x001Fu, screen->GetPixel(300, 300));
-  EXPECT_EQ(0xF800u, screen->GetPixel(301, 300));
-  // Copies into a bitmap drop its texture too.
-  screen->GetBitmap(checker, 0, 0);
-  EXPECT_EQ(nullptr, checker->GetTexture());
-  onBitmap->Done();
-  delete onBitmap;
-  // Near fits shrink for textured polygons: 130 x 60 becomes 128 x 64.
-  yBitmap* near = nullptr;
-  ASSERT_TRUE(gfx.CreateBitmap(&near, 130, 60));
-  const float xs[] = {0.0f, 100.0f, 100.0f};
-  const float ys[] = {0.0f, 0.0f, 100.0f};
-  screen->TexturePolygonF(xs, ys, 3, near, false, 0, 100.0f, 1, 0, 0, 0, 1, 0, 0, 0, 1);
-  EXPECT_EQ(128, lastTexImageSize[1]);
-  EXPECT_EQ(64, lastTexImageSize[2]);
-  EXPECT_EQ(1.0f, static_cast<yBitmap16GL*>(near)->GetTexture()->scaleX);
-  near->Done();
-  delete near;
-  // Switching off deletes every texture.
-  gfx.GraphicsOff();
-  EXPECT_EQ(nullptr, odd->GetTexture());
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    CountGLCalls();
+    auto* checker = static_cast<yBitmap16GL*>(pictures.checker);
+    auto* odd = static_cast<yBitmap16GL*>(pictures.odd);
+    screen->PutBitmap(0, 0, checker);
+    ASSERT_NE(nullptr, checker->GetTexture());
+    EXPECT_EQ(kGLTexKeepSize, checker->GetTexture()->flags);
+    EXPECT_EQ(1.0f, checker->GetTexture()->scaleX);
+    screen->PutBitmap(100, 0, checker);  // cached
+    EXPECT_EQ(1, texImageCalls);
+    // Unscaled into a larger texture.
+    screen->PutBitmap(0, 100, odd);
+    EXPECT_EQ(0.78125f, odd->GetTexture()->scaleX);
+    EXPECT_EQ(0.78125f, odd->GetTexture()->scaleY);
+    EXPECT_EQ(128, lastTexImageSize[1]);
+    EXPECT_EQ(64, lastTexImageSize[2]);
+    // Keyed and unkeyed: two uploads; a key change on a keyed texture: one more.
+    const GLuint name = odd->GetTexture()->name;
+    screen->PutBitmapKeyed(0, 200, odd, 0x0000);
+    screen->PutBitmapKeyed(0, 200, odd, 0x001F);
+    screen->PutBitmap(0, 200, odd);
+    EXPECT_EQ(5, texImageCalls);
+    EXPECT_EQ(name, odd->GetTexture()->name);  // one record, refreshed
+    // A write through the bitmap's region drops the texture, and the next
+    // draw shows the change.
+    yRegion* onBitmap = nullptr;
+    ASSERT_TRUE(checker->CreateRegion(&onBitmap));
+    onBitmap->FillRect(0, 0, 8, 8, 0xF800);
+    EXPECT_EQ(nullptr, checker->GetTexture());
+    screen->PutBitmap(300, 300, checker);
+    EXPECT_EQ(6, texImageCalls);
+    EXPECT_EQ(0xF800u, screen->GetPixel(303, 303));
+    checker->SetPixel(0, 0, 0x001F);
+    EXPECT_EQ(nullptr, checker->GetTexture());
+    screen->PutBitmap(300, 300, checker);
+    EXPECT_EQ(0x001Fu, screen->GetPixel(300, 300));
+    EXPECT_EQ(0xF800u, screen->GetPixel(301, 300));
+    // Copies into a bitmap drop its texture too.
+    screen->GetBitmap(checker, 0, 0);
+    EXPECT_EQ(nullptr, checker->GetTexture());
+    onBitmap->Done();
+    delete onBitmap;
+    // Near fits shrink for textured polygons: 130 x 60 becomes 128 x 64.
+    yBitmap* near = nullptr;
+    ASSERT_TRUE(gfx.CreateBitmap(&near, 130, 60));
+    const float xs[] = {0.0f, 100.0f, 100.0f};
+    const float ys[] = {0.0f, 0.0f, 100.0f};
+    screen->TexturePolygonF(xs, ys, 3, near, false, 0, 100.0f, 1, 0, 0, 0, 1, 0, 0, 0, 1);
+    EXPECT_EQ(128, lastTexImageSize[1]);
+    EXPECT_EQ(64, lastTexImageSize[2]);
+    EXPECT_EQ(1.0f, static_cast<yBitmap16GL*>(near)->GetTexture()->scaleX);
+    near->Done();
+    delete near;
+    // Switching off deletes every texture.
+    gfx.GraphicsOff();
+    EXPECT_EQ(nullptr, odd->GetTexture());
 }
 
 TEST_F(GLDriver, EveryWriteThroughABitmapRegionDropsTheTexture)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  auto* target = static_cast<yBitmap16GL*>(pictures.checker);
-  yRegion* region = nullptr;
-  ASSERT_TRUE(target->CreateRegion(&region));
-  yRegion* clone = nullptr;
-  ASSERT_TRUE(region->Clone(&clone));
-  clone->SetOrigin(3, 3);
-  const float xs[] = {0.0f, 20.0f, 20.0f};
-  const float ys[] = {0.0f, 0.0f, 20.0f};
-  struct Row {
-    const char* name;
-    std::function<void()> write;
-  };
-  const Row rows[] = {
-      {"PutPixel", [&] { region->PutPixel(1, 1, 0xFFFF); }},
-      {"HLine", [&] { region->HLine(0, 2, 10, 0xFFFF); }},
-      {"VLine", [&] { clone->VLine(0, 0, 10, 0xFFFF); }},
-      {"BlendRect", [&] { region->BlendRect(0, 0, 4, 4, 0xFFFF, 50.0f); }},
-      {"PutBitmap", [&] { region->PutBitmap(0, 0, pictures.keyed); }},
-      {"PutBitmapKeyed", [&] { clone->PutBitmapKeyed(0, 0, pictures.keyed, kKey); }},
-      {"PutBitmapScaled", [&] { region->PutBitmapScaled(0, 0, 20, 20, pictures.keyed); }},
-      {"TexturePolygonF", [&] {
-         region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
-                                 0, 0, 0, 1);
-       }},
-      {"TexturePolygonF by columns", [&] {
-         region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
-                                 0, 0.01f, 0, 1);
-       }},
-      {"GetBitmap into it", [&] {
-         yRegion* other = nullptr;
-         ASSERT_TRUE(pictures.odd->CreateRegion(&other));
-         other->GetBitmap(target, 0, 0);
-         other->Done();
-         delete other;
-       }},
-  };
-  for (const Row& r : rows) {
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    auto* target = static_cast<yBitmap16GL*>(pictures.checker);
+    yRegion* region = nullptr;
+    ASSERT_TRUE(target->CreateRegion(&region));
+    yRegion* clone = nullptr;
+    ASSERT_TRUE(region->Clone(&clone));
+    clone->SetOrigin(3, 3);
+    const float xs[] = {0.0f, 20.0f, 20.0f};
+    const float ys[] = {0.0f, 0.0f, 20.0f};
+    struct Row {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Row rows[] = {
+        {"PutPixel", [&] { region->PutPixel(1, 1, 0xFFFF); }},
+        {"HLine", [&] { region->HLine(0, 2, 10, 0xFFFF); }},
+        {"VLine", [&] { clone->VLine(0, 0, 10, 0xFFFF); }},
+        {"BlendRect", [&] { region->BlendRect(0, 0, 4, 4, 0xFFFF, 50.0f); }},
+        {"PutBitmap", [&] { region->PutBitmap(0, 0, pictures.keyed); }},
+        {"PutBitmapKeyed", [&] { clone->PutBitmapKeyed(0, 0, pictures.keyed, kKey); }},
+        {"PutBitmapScaled", [&] { region->PutBitmapScaled(0, 0, 20, 20, pictures.keyed); }},
+        {"TexturePolygonF",
+         [&] {
+             region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
+                                     0, 0, 0, 1);
+         }},
+        {"TexturePolygonF by columns",
+         [&] {
+             region->TexturePolygonF(xs, ys, 3, pictures.gradient, false, 0, 100.0f, 1, 0, 0, 0, 1,
+                                     0, 0.01f, 0, 1);
+         }},
+        {"GetBitmap into it",
+         [&] {
+             yRegion* other = nullptr;
+             ASSERT_TRUE(pictures.odd->CreateRegion(&other));
+             other->GetBitmap(target, 0, 0);
+             other->Done();
+             delete other;
+         }},
+    };
+    for (const Row& r : rows) {
+        screen->PutBitmap(0, 0, target);
+        ASSERT_NE(nullptr, target->GetTexture()) << r.name;
+        r.write();
+        EXPECT_EQ(nullptr, target->GetTexture()) << r.name;
+    }
+    // Reading does not, nor being the source of a write.
     screen->PutBitmap(0, 0, target);
-    ASSERT_NE(nullptr, target->GetTexture()) << r.name;
-    r.write();
-    EXPECT_EQ(nullptr, target->GetTexture()) << r.name;
-  }
-  // Reading does not, nor being the source of a write.
-  screen->PutBitmap(0, 0, target);
-  EXPECT_EQ(target->GetPixel(5, 5), region->GetPixel(5, 5));
-  EXPECT_NE(nullptr, target->GetTexture());
-  screen->PutBitmap(0, 0, pictures.odd);
-  region->PutBitmap(0, 0, pictures.odd);
-  EXPECT_NE(nullptr, static_cast<yBitmap16GL*>(pictures.odd)->GetTexture());
-  clone->Done();
-  delete clone;
-  region->Done();
-  delete region;
+    EXPECT_EQ(target->GetPixel(5, 5), region->GetPixel(5, 5));
+    EXPECT_NE(nullptr, target->GetTexture());
+    screen->PutBitmap(0, 0, pictures.odd);
+    region->PutBitmap(0, 0, pictures.odd);
+    EXPECT_NE(nullptr, static_cast<yBitmap16GL*>(pictures.odd)->GetTexture());
+    clone->Done();
+    delete clone;
+    region->Done();
+    delete region;
 }
 
 TEST_F(GLDriver, FilterModesUploadMipmapsWhenNextUsed)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  CountGLCalls();
-  const float xs[] = {0.0f, 64.0f, 64.0f, 0.0f};
-  const float ys[] = {0.0f, 0.0f, 64.0f, 64.0f};
-  auto draw = [&] {
-    screen->TexturePolygonF(xs, ys, 4, pictures.checker, false, 0, 100.0f, 1, 0, 0, 0, 1, 0, 0,
-                            0, 1);
-  };
-  struct Row {
-    int mode;
-    uint32_t flags;
-    int uploads;  // glTexImage2D calls of the next draw
-  };
-  const Row rows[] = {
-      {0, 0, 1},
-      {1, kGLTexMipmaps, 7},  // 64, 32, 16, 8, 4, 2, 1
-      {2, kGLTexMipmaps | kGLTexLinear, 0},  // only the filter changes
-      {3, 0, 1},
-      {2, kGLTexMipmaps | kGLTexLinear, 7},
-  };
-  for (const Row& r : rows) {
-    gfx.SetFilterMode(r.mode);
-    EXPECT_EQ(r.flags, gfx.GetTextureFlags());
-    texImageCalls = 0;
-    draw();
-    EXPECT_EQ(r.uploads, texImageCalls) << "mode " << r.mode;
-    EXPECT_EQ(r.flags, static_cast<yBitmap16GL*>(pictures.checker)->GetTexture()->flags);
-  }
-  EXPECT_EQ(6, lastTexImageSize[0]);
-  EXPECT_EQ(nullptr, GLErrorText());
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    CountGLCalls();
+    const float xs[] = {0.0f, 64.0f, 64.0f, 0.0f};
+    const float ys[] = {0.0f, 0.0f, 64.0f, 64.0f};
+    auto draw = [&] {
+        screen->TexturePolygonF(xs, ys, 4, pictures.checker, false, 0, 100.0f, 1, 0, 0, 0, 1, 0, 0,
+                                0, 1);
+    };
+    struct Row {
+        int mode;
+        uint32_t flags;
+        int uploads;  // glTexImage2D calls of the next draw
+    };
+    const Row rows[] = {
+        {0, 0, 1},
+        {1, kGLTexMipmaps, 7},                 // 64, 32, 16, 8, 4, 2, 1
+        {2, kGLTexMipmaps | kGLTexLinear, 0},  // only the filter changes
+        {3, 0, 1},
+        {2, kGLTexMipmaps | kGLTexLinear, 7},
+    };
+    for (const Row& r : rows) {
+        gfx.SetFilterMode(r.mode);
+        EXPECT_EQ(r.flags, gfx.GetTextureFlags());
+        texImageCalls = 0;
+        draw();
+        EXPECT_EQ(r.uploads, texImageCalls) << "mode " << r.mode;
+        EXPECT_EQ(r.flags, static_cast<yBitmap16GL*>(pictures.checker)->GetTexture()->flags);
+    }
+    EXPECT_EQ(6, lastTexImageSize[0]);
+    EXPECT_EQ(nullptr, GLErrorText());
 }
 
 TEST_F(GLDriver, TexturedPolygonsAreShadedThroughTheBrightnessTable)
 {
-  yRegion* screen = On(false);
-  ASSERT_TRUE(screen);
-  yBitmap* white = nullptr;
-  ASSERT_TRUE(gfx.CreateBitmap(&white, 8, 8));
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) white->SetPixel(x, y, 0xFFFF);
-  struct Row {
-    float percent;
-    uint16_t want;
-  };
-  const Row rows[] = {{100.0f, 0xFFFF}, {0.0f, 0x0000}, {150.0f, 0xFFFF}, {-5.0f, 0x0000},
-                      {50.0f, gfx.GetShadeTable()[16 * 65536 + 0xFFFF]}};
-  for (const Row& r : rows) {
-    const float xs[] = {10.0f, 30.0f, 30.0f, 10.0f};
-    const float ys[] = {10.0f, 10.0f, 30.0f, 30.0f};
-    screen->TexturePolygonF(xs, ys, 4, white, false, 0, r.percent, 1, 0, 0, 0, 1, 0, 0, 0, 1);
-    EXPECT_EQ(r.want, screen->GetPixel(20, 20)) << r.percent;
-  }
-  white->Done();
-  delete white;
+    yRegion* screen = On(false);
+    ASSERT_TRUE(screen);
+    yBitmap* white = nullptr;
+    ASSERT_TRUE(gfx.CreateBitmap(&white, 8, 8));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            white->SetPixel(x, y, 0xFFFF);
+    struct Row {
+        float percent;
+        uint16_t want;
+    };
+    const Row rows[] = {{100.0f, 0xFFFF},
+                        {0.0f, 0x0000},
+                        {150.0f, 0xFFFF},
+                        {-5.0f, 0x0000},
+                        {50.0f, gfx.GetShadeTable()[16 * 65536 + 0xFFFF]}};
+    for (const Row& r : rows) {
+        const float xs[] = {10.0f, 30.0f, 30.0f, 10.0f};
+        const float ys[] = {10.0f, 10.0f, 30.0f, 30.0f};
+        screen->TexturePolygonF(xs, ys, 4, white, false, 0, r.percent, 1, 0, 0, 0, 1, 0, 0, 0, 1);
+        EXPECT_EQ(r.want, screen->GetPixel(20, 20)) << r.percent;
+    }
+    white->Done();
+    delete white;
 }
 
 TEST_F(GLDriver, GraphicsOnFailures)
 {
-  ASSERT_TRUE(gfx.Init("t", nullptr));
-  yRegion* screen = reinterpret_cast<yRegion*>(1);
-  EXPECT_FALSE(gfx.GraphicsOn(&screen, 1700, 1000, false, -1, -1, -1, -1));
-  EXPECT_STREQ("YG16GL: invalid resolution 1700x1000\n", GetError());
-  EXPECT_EQ(nullptr, screen);
+    ASSERT_TRUE(gfx.Init("t", nullptr));
+    yRegion* screen = reinterpret_cast<yRegion*>(1);
+    EXPECT_FALSE(gfx.GraphicsOn(&screen, 1700, 1000, false, -1, -1, -1, -1));
+    EXPECT_STREQ("YG16GL: invalid resolution 1700x1000\n", GetError());
+    EXPECT_EQ(nullptr, screen);
 
-  yX11_PECallback = NoHook;
-  EXPECT_FALSE(gfx.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
-  EXPECT_STREQ("YGL16GL: yX11_PECallback not free\n", GetError());
-  EXPECT_EQ(NoHook, yX11_PECallback);
-  yX11_PECallback = nullptr;
-  EXPECT_FALSE(gfx.IsOn());
-  EXPECT_FALSE(yX11::IsWindowOpen());
-  EXPECT_FALSE(yGL::IsGLLibraryLoaded());
+    yX11_PECallback = NoHook;
+    EXPECT_FALSE(gfx.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
+    EXPECT_STREQ("YGL16GL: yX11_PECallback not free\n", GetError());
+    EXPECT_EQ(NoHook, yX11_PECallback);
+    yX11_PECallback = nullptr;
+    EXPECT_FALSE(gfx.IsOn());
+    EXPECT_FALSE(yX11::IsWindowOpen());
+    EXPECT_FALSE(yGL::IsGLLibraryLoaded());
 
-  yGraphics16GL missing;
-  ASSERT_TRUE(missing.Init("t", "libvarnelo-nothing.so"));
-  EXPECT_FALSE(missing.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
-  EXPECT_EQ(0, strncmp("can not open libvarnelo-nothing.so (", GetError(), 36)) << GetError();
-  yGraphics16GL wrong;
-  ASSERT_TRUE(wrong.Init("t", "libm.so.6"));
-  EXPECT_FALSE(wrong.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
-  EXPECT_EQ(0, strncmp("can not link libm.so.6 (", GetError(), 24)) << GetError();
-  EXPECT_EQ(nullptr, yGL::glBegin);  // a failed load leaves no half table
-  EXPECT_FALSE(yX11::IsWindowOpen());
+    yGraphics16GL missing;
+    ASSERT_TRUE(missing.Init("t", "libvarnelo-nothing.so"));
+    EXPECT_FALSE(missing.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
+    EXPECT_EQ(0, strncmp("can not open libvarnelo-nothing.so (", GetError(), 36)) << GetError();
+    yGraphics16GL wrong;
+    ASSERT_TRUE(wrong.Init("t", "libm.so.6"));
+    EXPECT_FALSE(wrong.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1));
+    EXPECT_EQ(0, strncmp("can not link libm.so.6 (", GetError(), 24)) << GetError();
+    EXPECT_EQ(nullptr, yGL::glBegin);  // a failed load leaves no half table
+    EXPECT_FALSE(yX11::IsWindowOpen());
 
-  // And then it starts, with "libGL.so" where the development link is
-  // installed and the run-time name where it is not.
-  void* link = dlopen("libGL.so", RTLD_LAZY | RTLD_LOCAL);
-  if (link) dlclose(link);
-  ASSERT_TRUE(gfx.GraphicsOn(&screen, 700, 300, true, -1, -1, -1, -1)) << GetError();
-  EXPECT_STREQ(link ? "libGL.so" : "libGL.so.1", yGL::GetGLLibraryName());
-  EXPECT_EQ(800, gfx.GetWidth());
-  EXPECT_EQ(600, gfx.GetHeight());
-  EXPECT_EQ(800, yX11::GetWindowWidth());
-  EXPECT_EQ(1.0f, gfx.GetPixelAspect());
-  EXPECT_EQ(GLenum(GL_FRONT), static_cast<yRegion16GLSc*>(screen)->GetBuffer());
-  EXPECT_EQ(GLenum(GL_BACK), static_cast<yRegion16GLSc*>(gfx.GetBackRegion())->GetBuffer());
+    // And then it starts, with "libGL.so" where the development link is
+    // installed and the run-time name where it is not.
+    void* link = dlopen("libGL.so", RTLD_LAZY | RTLD_LOCAL);
+    if (link)
+        dlclose(link);
+    ASSERT_TRUE(gfx.GraphicsOn(&screen, 700, 300, true, -1, -1, -1, -1)) << GetError();
+    EXPECT_STREQ(link ? "libGL.so" : "libGL.so.1", yGL::GetGLLibraryName());
+    EXPECT_EQ(800, gfx.GetWidth());
+    EXPECT_EQ(600, gfx.GetHeight());
+    EXPECT_EQ(800, yX11::GetWindowWidth());
+    EXPECT_EQ(1.0f, gfx.GetPixelAspect());
+    EXPECT_EQ(GLenum(GL_FRONT), static_cast<yRegion16GLSc*>(screen)->GetBuffer());
+    EXPECT_EQ(GLenum(GL_BACK), static_cast<yRegion16GLSc*>(gfx.GetBackRegion())->GetBuffer());
 }
 
 TEST_F(GLDriver, SizesAspectDevicesAndTheHook)
 {
-  ASSERT_TRUE(On(false, 320, 200));
-  EXPECT_TRUE(gfx.IsOn());
-  EXPECT_EQ(320, gfx.GetWidth());
-  EXPECT_EQ(1.2f, gfx.GetPixelAspect());
-  EXPECT_EQ(0u, gfx.GetCapabilities());
-  EXPECT_FALSE(gfx.CloseRequested());
-  EXPECT_NE(nullptr, yX11_PECallback);
-  yMouse* mouse = nullptr;
-  ASSERT_TRUE(gfx.SetupMouse(&mouse));
-  EXPECT_FALSE(mouse->GetFlag());
-  yMouse* again = nullptr;
-  ASSERT_TRUE(gfx.SetupMouse(&again));
-  EXPECT_EQ(mouse, again);
-  yKeyboard* keyboard = nullptr;
-  ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
-  EXPECT_EQ(keyboard, gfx.GetKeyboard());
-  yX11::PumpEvents();  // the hook finds no error
-  gfx.GraphicsOff();
-  EXPECT_FALSE(gfx.IsOn());
-  EXPECT_EQ(nullptr, yX11_PECallback);
-  EXPECT_EQ(nullptr, gfx.GetMouse());
-  EXPECT_FALSE(yX11::IsWindowOpen());
-  EXPECT_EQ(1.0f, gfx.GetPixelAspect());
+    ASSERT_TRUE(On(false, 320, 200));
+    EXPECT_TRUE(gfx.IsOn());
+    EXPECT_EQ(320, gfx.GetWidth());
+    EXPECT_EQ(1.2f, gfx.GetPixelAspect());
+    EXPECT_EQ(0u, gfx.GetCapabilities());
+    EXPECT_FALSE(gfx.CloseRequested());
+    EXPECT_NE(nullptr, yX11_PECallback);
+    yMouse* mouse = nullptr;
+    ASSERT_TRUE(gfx.SetupMouse(&mouse));
+    EXPECT_FALSE(mouse->GetFlag());
+    yMouse* again = nullptr;
+    ASSERT_TRUE(gfx.SetupMouse(&again));
+    EXPECT_EQ(mouse, again);
+    yKeyboard* keyboard = nullptr;
+    ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
+    EXPECT_EQ(keyboard, gfx.GetKeyboard());
+    yX11::PumpEvents();  // the hook finds no error
+    gfx.GraphicsOff();
+    EXPECT_FALSE(gfx.IsOn());
+    EXPECT_EQ(nullptr, yX11_PECallback);
+    EXPECT_EQ(nullptr, gfx.GetMouse());
+    EXPECT_FALSE(yX11::IsWindowOpen());
+    EXPECT_EQ(1.0f, gfx.GetPixelAspect());
 }
 
 TEST_F(GLDriver, ThreeOffOnCyclesRunClean)
 {
-  for (int cycle = 0; cycle < 3; ++cycle) {
-    SCOPED_TRACE(cycle);
-    yRegion* screen = On(true);
-    ASSERT_TRUE(screen);
-    yRegion* back = gfx.GetBackRegion();
-    back->Clear(0x0010);
-    back->PutBitmap(10, 10, pictures.gradient);
-    back->PutBitmapKeyed(60, 10, pictures.keyed, kKey);
-    const float xs[] = {100.0f, 200.0f, 150.0f};
-    const float ys[] = {100.0f, 100.0f, 200.0f};
-    back->TexturePolygonF(xs, ys, 3, pictures.checker, false, 0, 80.0f, 1, 0, 0, 0, 1, 0, 0, 0,
-                          1);
-    gfx.Present();
-    yX11::PumpEvents();
-    const std::vector<uint16_t> got = Shown();
-    EXPECT_EQ(pictures.gradient->GetPixel(5, 6), got[16 * kW + 15]);
-    EXPECT_EQ(0x0010, got[300 * kW + 300]);
-    pictures.Free();
-    gfx.GraphicsOff();
-    EXPECT_FALSE(yGL::IsGLLibraryLoaded());
-    EXPECT_FALSE(yX11::IsWindowOpen());
-    EXPECT_EQ(nullptr, yX11_PECallback);
-  }
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        yRegion* screen = On(true);
+        ASSERT_TRUE(screen);
+        yRegion* back = gfx.GetBackRegion();
+        back->Clear(0x0010);
+        back->PutBitmap(10, 10, pictures.gradient);
+        back->PutBitmapKeyed(60, 10, pictures.keyed, kKey);
+        const float xs[] = {100.0f, 200.0f, 150.0f};
+        const float ys[] = {100.0f, 100.0f, 200.0f};
+        back->TexturePolygonF(xs, ys, 3, pictures.checker, false, 0, 80.0f, 1, 0, 0, 0, 1, 0, 0, 0,
+                              1);
+        gfx.Present();
+        yX11::PumpEvents();
+        const std::vector<uint16_t> got = Shown();
+        EXPECT_EQ(pictures.gradient->GetPixel(5, 6), got[16 * kW + 15]);
+        EXPECT_EQ(0x0010, got[300 * kW + 300]);
+        pictures.Free();
+        gfx.GraphicsOff();
+        EXPECT_FALSE(yGL::IsGLLibraryLoaded());
+        EXPECT_FALSE(yX11::IsWindowOpen());
+        EXPECT_EQ(nullptr, yX11_PECallback);
+    }
 }
 
 // An error left in GL ends the program at the next event pump.
 void InjectErrorAndPump(const char* server, bool suppressBox)
 {
-  alarm(30);  // a box that nobody answers must not hang the suite
-  yGraphics16GL gfx;
-  yRegion* screen = nullptr;
-  if (!gfx.Init("varnelo-test", nullptr) ||
-      !gfx.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1))
-    _exit(3);
-  KeepModulesMapped();
-  screen->Clear(0xFFFF);
-  yGL::glEnable(0xFFFF);  // GL_INVALID_ENUM
-  // A display that cannot be opened leaves the box out.
-  if (suppressBox) yX11::SetDisplayName(":65000");
-  std::unique_ptr<yBoxAnswer> answer;
-  if (!suppressBox) answer.reset(new yBoxAnswer(server, "Error", {XK_Return}));
-  yX11::PumpEvents();
-  _exit(4);  // not reached
+    alarm(30);  // a box that nobody answers must not hang the suite
+    yGraphics16GL gfx;
+    yRegion* screen = nullptr;
+    if (!gfx.Init("varnelo-test", nullptr) ||
+        !gfx.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1))
+        _exit(3);
+    KeepModulesMapped();
+    screen->Clear(0xFFFF);
+    yGL::glEnable(0xFFFF);  // GL_INVALID_ENUM
+    // A display that cannot be opened leaves the box out.
+    if (suppressBox)
+        yX11::SetDisplayName(":65000");
+    std::unique_ptr<yBoxAnswer> answer;
+    if (!suppressBox)
+        answer.reset(new yBoxAnswer(server, "Error", {XK_Return}));
+    yX11::PumpEvents();
+    _exit(4);  // not reached
 }
 
 TEST_F(GLDriver, AGLErrorAtThePumpShowsTheMessageAndExitsWithOne)
 {
-  // Forked from here, so that the child uses this suite's X server.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(InjectErrorAndPump(server->Name(), true), ::testing::ExitedWithCode(1),
-              "^Error: GL failed \\(00000500h\\)\n\n$");
-  EXPECT_EXIT(InjectErrorAndPump(server->Name(), false), ::testing::ExitedWithCode(1), "^$");
+    // Forked from here, so that the child uses this suite's X server.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(InjectErrorAndPump(server->Name(), true), ::testing::ExitedWithCode(1),
+                "^Error: GL failed \\(00000500h\\)\n\n$");
+    EXPECT_EXIT(InjectErrorAndPump(server->Name(), false), ::testing::ExitedWithCode(1), "^$");
 }
 
 }  // namespace

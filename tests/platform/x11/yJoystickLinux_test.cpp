@@ -46,7 +46,10 @@ std::map<std::string, FakeDevice> devices;
 std::map<int, std::string> descriptors;
 std::string redirectJs0;  // a FIFO standing in for /dev/js0
 
-void SetBit(uint8_t* bits, int n) { bits[n >> 3] |= uint8_t(1 << (n & 7)); }
+void SetBit(uint8_t* bits, int n)
+{
+    bits[n >> 3] |= uint8_t(1 << (n & 7));
+}
 
 FakeDevice* DeviceOf(int fd)
 {
@@ -162,11 +165,13 @@ int FakeIoctl(int fd, unsigned long request, void* argument)
         auto* e = static_cast<ff_effect*>(argument);
         e->id = int16_t(d->nextEffect++);
         char text[160];
-        snprintf(text, sizeof text, "upload id %d type %d dir %04x level %d attack %d fade %d "
-                 "lengths %d %d replay %d %d", e->id, e->type, e->direction,
-                 e->u.constant.level, e->u.constant.envelope.attack_level,
-                 e->u.constant.envelope.fade_level, e->u.constant.envelope.attack_length,
-                 e->u.constant.envelope.fade_length, e->replay.length, e->replay.delay);
+        snprintf(text, sizeof text,
+                 "upload id %d type %d dir %04x level %d attack %d fade %d "
+                 "lengths %d %d replay %d %d",
+                 e->id, e->type, e->direction, e->u.constant.level,
+                 e->u.constant.envelope.attack_level, e->u.constant.envelope.fade_level,
+                 e->u.constant.envelope.attack_length, e->u.constant.envelope.fade_length,
+                 e->replay.length, e->replay.delay);
         d->log.push_back(text);
     } else if (request == EVIOCRMFF) {
         d->log.push_back("remove " + std::to_string(intptr_t(argument)));
@@ -181,8 +186,8 @@ int FakeNonBlocking(int fd)
     return DeviceOf(fd) ? 0 : yJoystickLinuxSystemCalls.setNonBlocking(fd);
 }
 
-const yJoystickLinuxCalls kFakeCalls = {FakeOpen, FakeClose, FakeRead, FakeWrite, FakeIoctl,
-                                        FakeNonBlocking};
+const yJoystickLinuxCalls kFakeCalls = {FakeOpen,  FakeClose, FakeRead,
+                                        FakeWrite, FakeIoctl, FakeNonBlocking};
 
 std::vector<uint8_t> Event(int type, int code, int value)
 {
@@ -283,8 +288,10 @@ TEST_F(LinuxJoystick, EventDevicesKeepTheirOrder)
 
 TEST_F(LinuxJoystick, EventAxesAndButtons)
 {
-    FakeDevice d = Stick({{ABS_X, -2000000000, 2000000000}, {ABS_BRAKE, 0, 255},
-                          {ABS_HAT0X, -1, 1}, {ABS_RZ, 5, 5}});
+    FakeDevice d = Stick({{ABS_X, -2000000000, 2000000000},
+                          {ABS_BRAKE, 0, 255},
+                          {ABS_HAT0X, -1, 1},
+                          {ABS_RZ, 5, 5}});
     d.keys = {BTN_BASE, BTN_TRIGGER, KEY_A};  // list order: trigger first
     devices["/dev/input/event0"] = d;
     yJoystick_LEV j;
@@ -297,13 +304,13 @@ TEST_F(LinuxJoystick, EventAxesAndButtons)
         float expected;
     } rows[] = {
         {EV_ABS, ABS_X, -2000000000, 0, -100},
-        {EV_ABS, ABS_X, 2000000000, 0, 100},   // needs 64 bits
+        {EV_ABS, ABS_X, 2000000000, 0, 100},  // needs 64 bits
         {EV_ABS, ABS_X, 1000000000, 0, 50},
-        {EV_ABS, ABS_X, 2100000000, 0, 100},   // clamped
-        {EV_ABS, ABS_BRAKE, 0, 2, 100},        // a pedal at rest
+        {EV_ABS, ABS_X, 2100000000, 0, 100},  // clamped
+        {EV_ABS, ABS_BRAKE, 0, 2, 100},       // a pedal at rest
         {EV_ABS, ABS_BRAKE, 255, 2, -100},
         {EV_ABS, ABS_HAT0X, 0, 3, 0},
-        {EV_ABS, ABS_RZ, 5, 1, 0},             // no range: unchanged
+        {EV_ABS, ABS_RZ, 5, 1, 0},  // no range: unchanged
     };
     for (const Row& row : rows) {
         devices["/dev/input/event0"].events.push_back(Event(row.type, row.code, row.value));
@@ -350,15 +357,27 @@ TEST_F(LinuxJoystick, ForceFeedbackIsWrittenToTheDevice)
         int32_t force;
         std::vector<std::string> log;
     } steps[] = {
-        {100, 32767, {"remove 7", "upload id 8 type 82 dir c000 level 32767 attack 32767 "
-                                  "fade 32767 lengths 0 0 replay 65535 0"}},
-        {-100, -32767, {"remove 8", "upload id 9 type 82 dir 4000 level 32767 attack 32767 "
-                                    "fade 32767 lengths 0 0 replay 65535 0"}},
+        {100,
+         32767,
+         {"remove 7",
+          "upload id 8 type 82 dir c000 level 32767 attack 32767 "
+          "fade 32767 lengths 0 0 replay 65535 0"}},
+        {-100,
+         -32767,
+         {"remove 8",
+          "upload id 9 type 82 dir 4000 level 32767 attack 32767 "
+          "fade 32767 lengths 0 0 replay 65535 0"}},
         {-96.95f, -31768, {}},  // a change of 999: not sent
-        {-93.8f, -30736, {"remove 9", "upload id 10 type 82 dir 4000 level 30736 attack 30736 "
-                                      "fade 30736 lengths 0 0 replay 65535 0"}},
-        {500, 32767, {"remove 10", "upload id 11 type 82 dir c000 level 32767 attack 32767 "
-                                   "fade 32767 lengths 0 0 replay 65535 0"}},
+        {-93.8f,
+         -30736,
+         {"remove 9",
+          "upload id 10 type 82 dir 4000 level 30736 attack 30736 "
+          "fade 30736 lengths 0 0 replay 65535 0"}},
+        {500,
+         32767,
+         {"remove 10",
+          "upload id 11 type 82 dir c000 level 32767 attack 32767 "
+          "fade 32767 lengths 0 0 replay 65535 0"}},
     };
     for (const Step& step : steps) {
         dev.log.clear();
@@ -449,7 +468,9 @@ TEST_F(LinuxJoystick, JoystickInterfaceEvents)
     struct Row {
         int number, value;
         float expected;
-    } rows[] = {{0, -32768, -100.0f}, {0, 32767, 99.996948f}, {1, 16384, 50.0f},
+    } rows[] = {{0, -32768, -100.0f},
+                {0, 32767, 99.996948f},
+                {1, 16384, 50.0f},
                 {2, 32767, -99.996948f}};  // the brake is turned round
     for (const Row& row : rows) {
         events.push_back(JsEvent(JS_EVENT_AXIS, row.number, row.value));

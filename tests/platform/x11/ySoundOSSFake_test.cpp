@@ -43,8 +43,8 @@ TEST(SoundOSSFakeChild, DISABLED_Negotiate)
     uint32_t mixed = drv.mixCounter;
     drv.Done();
     // Done has reaped the process: nothing with its id is left.
-    printf("RESULT ok %d Hz %d bytes %d voices, mixed %s, reaped %s\n", drv.rate,
-           drv.fragmentBytes, drv.numVoices, mixed > 0 ? "yes" : "no",
+    printf("RESULT ok %d Hz %d bytes %d voices, mixed %s, reaped %s\n", drv.rate, drv.fragmentBytes,
+           drv.numVoices, mixed > 0 ? "yes" : "no",
            kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
 }
 
@@ -56,7 +56,8 @@ TEST(SoundOSSFake, Negotiation)
         std::string result;
     } rows[] = {
         {"four fragments as asked", {}, "ok 22050 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
-        {"fewer fragments: two of twice the size", {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}},
+        {"fewer fragments: two of twice the size",
+         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}},
          "ok 22050 Hz 4096 bytes 4 voices, mixed yes, reaped yes\n"},
         {"two large blocks: a lower rate gives small ones",
          {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "21000"}},
@@ -65,26 +66,41 @@ TEST(SoundOSSFake, Negotiation)
          {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "0"}},
          "ok 22050 Hz 8192 bytes 4 voices, mixed yes, reaped yes\n"},
         {"no tuning asked for",
-         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"}, {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "21000"},
+         {{"VARNELO_FAKE_DSP_FRAGMENTS", "2"},
+          {"VARNELO_FAKE_DSP_DOUBLE_ABOVE", "21000"},
           {"TUNE", "0"}},
          "ok 22050 Hz 8192 bytes 4 voices, mixed yes, reaped yes\n"},
-        {"a rate within a quarter is taken", {{"VARNELO_FAKE_DSP_RATE", "17000"}},
+        {"a rate within a quarter is taken",
+         {{"VARNELO_FAKE_DSP_RATE", "17000"}},
          "ok 17000 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
-        {"a refused rate", {{"VARNELO_FAKE_DSP_RATE", "16000"}},
+        {"a refused rate",
+         {{"VARNELO_FAKE_DSP_RATE", "16000"}},
          "error can not set speed in /dev/varnelo-fake-dsp (requested speed not supported)\n"},
-        {"another format", {{"VARNELO_FAKE_DSP_FORMAT", "8"}},
+        {"another format",
+         {{"VARNELO_FAKE_DSP_FORMAT", "8"}},
          "error can not set format in /dev/varnelo-fake-dsp (requested format not supported)\n"},
-        {"a failing format request", {{"VARNELO_FAKE_DSP_FORMAT", "-1"}},
+        {"a failing format request",
+         {{"VARNELO_FAKE_DSP_FORMAT", "-1"}},
          "error can not set format in /dev/varnelo-fake-dsp (Invalid argument)\n"},
-        {"stereo where mono was asked", {{"VARNELO_FAKE_DSP_CHANNELS", "1"}},
-         "error can not set channel mode in /dev/varnelo-fake-dsp (requested mode not supported)\n"},
-        {"a failing channel request", {{"VARNELO_FAKE_DSP_CHANNELS", "-1"}},
+        {"stereo where mono was asked",
+         {{"VARNELO_FAKE_DSP_CHANNELS", "1"}},
+         "error can not set channel mode in /dev/varnelo-fake-dsp (requested mode not "
+         "supported)\n"},
+        {"a failing channel request",
+         {{"VARNELO_FAKE_DSP_CHANNELS", "-1"}},
          "error can not set channel mode in /dev/varnelo-fake-dsp (Invalid argument)\n"},
-        {"a busy device", {{"VARNELO_FAKE_DSP_BUSY", "1"}},
+        {"a busy device",
+         {{"VARNELO_FAKE_DSP_BUSY", "1"}},
          "error can not open /dev/varnelo-fake-dsp (Device or resource busy)\n"},
-        {"3 voices give 4", {{"VOICES", "3"}}, "ok 22050 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
-        {"9 voices give 8", {{"VOICES", "9"}}, "ok 22050 Hz 2048 bytes 8 voices, mixed yes, reaped yes\n"},
-        {"one voice", {{"VOICES", "1"}}, "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
+        {"3 voices give 4",
+         {{"VOICES", "3"}},
+         "ok 22050 Hz 2048 bytes 4 voices, mixed yes, reaped yes\n"},
+        {"9 voices give 8",
+         {{"VOICES", "9"}},
+         "ok 22050 Hz 2048 bytes 8 voices, mixed yes, reaped yes\n"},
+        {"one voice",
+         {{"VOICES", "1"}},
+         "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
     };
     for (const Row& row : rows) {
         soundtest::ChildResult child =
@@ -128,7 +144,8 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
     // Orphans come to this process, so that it can reap and count them.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int out = -1;
-    pid_t child = soundtest::StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
+    pid_t child =
+        soundtest::StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
     ASSERT_GT(child, 0);
     std::string output;
     bool started = soundtest::ReadChild(out, &output, "sound-pid ", 20000) &&

@@ -71,9 +71,9 @@ public:
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
             std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
             execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no",
-                   "--exit-idle-time=20", "--log-target=stderr", "--log-level=error",
-                   "-L", "module-null-sink sink_name=varnelo rate=22050 channels=1 format=s16le",
-                   "-L", native.c_str(), static_cast<char*>(nullptr));
+                   "--exit-idle-time=20", "--log-target=stderr", "--log-level=error", "-L",
+                   "module-null-sink sink_name=varnelo rate=22050 channels=1 format=s16le", "-L",
+                   native.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         for (int i = 0; i < 1000; i++) {
@@ -180,7 +180,8 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
 
     Env env = pa.ClientEnv();
     env.push_back({"LD_PRELOAD", soundtest::PreloadList(dsp)});
-    soundtest::ChildResult child = soundtest::RunChild("SoundOSSChild.DISABLED_PlaysAKnownSample", env);
+    soundtest::ChildResult child =
+        soundtest::RunChild("SoundOSSChild.DISABLED_PlaysAKnownSample", env);
     usleep(200000);
     kill(parec, SIGINT);
     soundtest::WaitChild(parec, 5000);
@@ -203,6 +204,8 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
     for (int16_t v : recorded)
         sounding += v != 0;
     EXPECT_NE(at, recorded.end()) << "first sound at " << firstSound << ", " << same
-                                  << " frames equal, " << sounding << " non-zero; the sample is not in the " << recorded.size()
-                                  << " recorded frames\n" << child.output;
+                                  << " frames equal, " << sounding
+                                  << " non-zero; the sample is not in the " << recorded.size()
+                                  << " recorded frames\n"
+                                  << child.output;
 }

@@ -15,101 +15,106 @@
 
 inline long TestNowMs()
 {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // Polls f until it holds, at most boundMs.
 inline bool Eventually(const std::function<bool()>& f, int boundMs = 3000)
 {
-  long start = TestNowMs();
-  while (!f()) {
-    if (TestNowMs() - start > boundMs) return false;
-    usleep(2000);
-  }
-  return true;
+    long start = TestNowMs();
+    while (!f()) {
+        if (TestNowMs() - start > boundMs)
+            return false;
+        usleep(2000);
+    }
+    return true;
 }
 
 // Answers the next message box named title with keys from another thread
 // (the box runs its own loop in the caller's thread).
 class yBoxAnswer {
- public:
-  yBoxAnswer(const char* display, const char* title, std::vector<KeySym> keys)
-  {
-    worker = std::thread([=] {
-      yTestXInput input;
-      if (!input.Open(display)) return;
-      if (!input.WaitForWindow(title, 10000)) return;
-      found = true;
-      // Keys go to the window under the pointer: the box is centred.
-      Screen* s = DefaultScreenOfDisplay(input.GetDisplay());
-      input.MoveTo(WidthOfScreen(s) / 2, HeightOfScreen(s) / 2);
-      usleep(20000);
-      for (KeySym k : keys) input.TapKey(k);
-    });
-  }
-  ~yBoxAnswer() { Join(); }
-  void Join()
-  {
-    if (worker.joinable()) worker.join();
-  }
-  bool Found()
-  {
-    Join();
-    return found;
-  }
+public:
+    yBoxAnswer(const char* display, const char* title, std::vector<KeySym> keys)
+    {
+        worker = std::thread([=] {
+            yTestXInput input;
+            if (!input.Open(display))
+                return;
+            if (!input.WaitForWindow(title, 10000))
+                return;
+            found = true;
+            // Keys go to the window under the pointer: the box is centred.
+            Screen* s = DefaultScreenOfDisplay(input.GetDisplay());
+            input.MoveTo(WidthOfScreen(s) / 2, HeightOfScreen(s) / 2);
+            usleep(20000);
+            for (KeySym k : keys)
+                input.TapKey(k);
+        });
+    }
+    ~yBoxAnswer() { Join(); }
+    void Join()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    bool Found()
+    {
+        Join();
+        return found;
+    }
 
- private:
-  std::thread worker;
-  std::atomic<bool> found{false};
+private:
+    std::thread worker;
+    std::atomic<bool> found{false};
 };
 
 // A suite that owns one Xvfb and opens the game window on it per test.
 template <int Width, int Height, int Depth, const char* Extra = nullptr>
 class yX11ServerSuite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite()
-  {
-    server = new yTestXServer;
-    if (!server->Start(Width, Height, Depth, Extra)) {
-      delete server;
-      server = nullptr;
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new yTestXServer;
+        if (!server->Start(Width, Height, Depth, Extra)) {
+            delete server;
+            server = nullptr;
+        }
     }
-  }
-  static void TearDownTestSuite()
-  {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override
-  {
-    ASSERT_TRUE(server) << "Xvfb did not start";
-    yX11::SetDisplayName(server->Name());
-    ASSERT_TRUE(input.Open(server->Name())) << "no XTEST";
-  }
-  void TearDown() override
-  {
-    yX11::CloseWindow();
-    yX11::SetFullScreen(false);
-    input.Close();
-  }
-  const char* OpenFixed(int w, int h)
-  {
-    return yX11::OpenWindow(w, h, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1);
-  }
-  // Puts the pointer on the window's interior point (x, y).
-  void PointAt(int x, int y)
-  {
-    int rx = 0, ry = 0;
-    Window child;
-    yX11::XTranslateCoordinates(yX11::GetDisplay(), yX11::GetWindowHandle(),
-                                DefaultRootWindow(yX11::GetDisplay()), x, y, &rx, &ry, &child);
-    input.MoveTo(rx, ry);
-  }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server) << "Xvfb did not start";
+        yX11::SetDisplayName(server->Name());
+        ASSERT_TRUE(input.Open(server->Name())) << "no XTEST";
+    }
+    void TearDown() override
+    {
+        yX11::CloseWindow();
+        yX11::SetFullScreen(false);
+        input.Close();
+    }
+    const char* OpenFixed(int w, int h)
+    {
+        return yX11::OpenWindow(w, h, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1);
+    }
+    // Puts the pointer on the window's interior point (x, y).
+    void PointAt(int x, int y)
+    {
+        int rx = 0, ry = 0;
+        Window child;
+        yX11::XTranslateCoordinates(yX11::GetDisplay(), yX11::GetWindowHandle(),
+                                    DefaultRootWindow(yX11::GetDisplay()), x, y, &rx, &ry, &child);
+        input.MoveTo(rx, ry);
+    }
 
-  static yTestXServer* server;
-  yTestXInput input;
+    static yTestXServer* server;
+    yTestXInput input;
 };
 
 template <int W, int H, int D, const char* E>

@@ -21,7 +21,10 @@ namespace {
 int fakeFd = -1;
 int askedCount = 0, askedExponent = 0, acceptedRate = 0;
 
-const char* FakePath() { return getenv("VARNELO_FAKE_DSP_PATH"); }
+const char* FakePath()
+{
+    return getenv("VARNELO_FAKE_DSP_PATH");
+}
 
 bool IsFake(const char* path)
 {
@@ -47,7 +50,11 @@ int Grant(const char* name, int* value)
     return 0;
 }
 
-template <class F> F Next(const char* name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
+template <class F>
+F Next(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
 
 int OpenFake(int flags)
 {
@@ -110,31 +117,31 @@ int ioctl(int fd, unsigned long request, ...)
     }
     int* value = static_cast<int*>(argument);
     switch (request) {
-    case SNDCTL_DSP_SETFRAGMENT:
-        askedCount = *value >> 16;
-        askedExponent = *value & 0xFFFF;
-        return 0;
-    case SNDCTL_DSP_SETFMT:
-        return Grant("VARNELO_FAKE_DSP_FORMAT", value);
-    case SNDCTL_DSP_STEREO:
-        return Grant("VARNELO_FAKE_DSP_CHANNELS", value);
-    case SNDCTL_DSP_SPEED:
-        *value = acceptedRate = int(EnvInt("VARNELO_FAKE_DSP_RATE", *value));
-        return 0;
-    case SNDCTL_DSP_GETBLKSIZE:
-        *value = 1 << askedExponent;
-        if (acceptedRate > EnvInt("VARNELO_FAKE_DSP_DOUBLE_ABOVE", 1L << 30))
-            *value *= 2;
-        return 0;
-    case SNDCTL_DSP_GETOSPACE: {
-        auto* info = static_cast<audio_buf_info*>(argument);
-        memset(info, 0, sizeof *info);
-        info->fragstotal = int(EnvInt("VARNELO_FAKE_DSP_FRAGMENTS", askedCount));
-        return 0;
-    }
-    default:
-        errno = ENOTTY;
-        return -1;
+        case SNDCTL_DSP_SETFRAGMENT:
+            askedCount = *value >> 16;
+            askedExponent = *value & 0xFFFF;
+            return 0;
+        case SNDCTL_DSP_SETFMT:
+            return Grant("VARNELO_FAKE_DSP_FORMAT", value);
+        case SNDCTL_DSP_STEREO:
+            return Grant("VARNELO_FAKE_DSP_CHANNELS", value);
+        case SNDCTL_DSP_SPEED:
+            *value = acceptedRate = int(EnvInt("VARNELO_FAKE_DSP_RATE", *value));
+            return 0;
+        case SNDCTL_DSP_GETBLKSIZE:
+            *value = 1 << askedExponent;
+            if (acceptedRate > EnvInt("VARNELO_FAKE_DSP_DOUBLE_ABOVE", 1L << 30))
+                *value *= 2;
+            return 0;
+        case SNDCTL_DSP_GETOSPACE: {
+            auto* info = static_cast<audio_buf_info*>(argument);
+            memset(info, 0, sizeof *info);
+            info->fragstotal = int(EnvInt("VARNELO_FAKE_DSP_FRAGMENTS", askedCount));
+            return 0;
+        }
+        default:
+            errno = ENOTTY;
+            return -1;
     }
 }
 
