@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the source format check
+  clang-format
   # the resource fuzzer
   clang libclang-rt-14-dev
   # loaded at run time by varnelo-lx (headers only for the types), and the test X server and GL

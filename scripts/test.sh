@@ -19,6 +19,8 @@ run_suite() {  # folder, then cmake options
 }
 
 # The fuzzer runs first, so that the output ends with ctest's summary.
+echo "== source format =="
+bash scripts/format.sh --check
 echo "== resource-file fuzzer =="
 bash scripts/fuzz.sh
 echo "== optimised build =="
