@@ -5,7 +5,6 @@
 
 #include "engine3d/yCamera.h"
 #include "lib/base/yStream.h"
-#include "lib/res/yResManager.h"
 
 #pragma GCC diagnostic error "-Wdouble-promotion"
 
@@ -31,53 +30,19 @@ const char* yObjRotAnim::GetTypeName()
     return "obj_rotanim";
 }
 
-bool yObjRotAnim::Init(yResFile* file, const char* name, yObject* newChild)
+void yObjRotAnim::ReadFields(yInput* in)
 {
-    if (!yRes::Init(file, name))
-        return false;
-    child = newChild;
-    if (child)
-        child->refcount++;
-    period = 0;
-    return true;
-}
-
-bool yObjRotAnim::Read(yResFile* file, yInput* in)
-{
-    child = nullptr;
-    if (!yRes::Read(file, in))
-        return false;
-    char childName[kMaxResName + 1];
-    in->ReadCodedString(childName, sizeof childName);
     period = int32_t(in->ReadLongLE());
-    yRes* found = nullptr;
-    if (!in->ok || !file->manager->GetRes(&found, childName, "obj")) {
-        Unlink();
-        return false;
-    }
-    child = static_cast<yObject*>(found);
-    return true;
 }
 
-void yObjRotAnim::Unlink()
+void yObjRotAnim::WriteFields(yOutput* out)
 {
-    DropResRef(&child);
-    yRes::Unlink();
-}
-
-bool yObjRotAnim::Write(yOutput* out)
-{
-    yRes::Write(out);
-    WriteResRef(out, child);
     out->WriteLongLE(uint32_t(period));
-    return out->ok != 0;
 }
 
-void yObjRotAnim::EnumRefs(yResRefCallback callback, void* context)
+void yObjRotAnim::ResetFields()
 {
-    yRes::EnumRefs(callback, context);
-    if (child)
-        callback(reinterpret_cast<yRes**>(&child), "obj", context);
+    period = 0;
 }
 
 float yObjRotAnim::Angle(uint32_t time) const
@@ -115,15 +80,8 @@ int yObjRotAnim::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     float sine = std::sin(a);
     yVector3 o = TurnAboutZ(*origin, cosine, -sine);
     yVector3 d = TurnAboutZ(*direction, cosine, -sine);
-    yResTexture* found = nullptr;
-    yVector3 n;
-    if (!child->IntersectRay(scratch, &o, &d, t, &found, &n))
-        return 0;
-    if (found) {
-        *material = found;
-        *normal = TurnAboutZ(n, cosine, sine);
-    }
-    return 1;
+    return IntersectChildRay(scratch, o, d, t, material, normal,
+                             [=](const yVector3& n) { return TurnAboutZ(n, cosine, sine); });
 }
 
 int yObjRotAnim::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,

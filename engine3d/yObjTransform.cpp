@@ -5,7 +5,6 @@
 
 #include "engine3d/yGeometry.h"
 #include "lib/base/yStream.h"
-#include "lib/res/yResManager.h"
 
 #pragma GCC diagnostic error "-Wdouble-promotion"
 
@@ -19,63 +18,36 @@ const char* yObjTransform::GetTypeName()
     return "obj_transform";
 }
 
-bool yObjTransform::Init(yResFile* file, const char* name, yObject* newChild)
-{
-    if (!yRes::Init(file, name))
-        return false;
-    child = newChild;
-    if (child)
-        child->refcount++;
-    const yVector3 x = {1.0f, 0.0f, 0.0f};
-    const yVector3 y = {0.0f, 1.0f, 0.0f};
-    const yVector3 zero = {0.0f, 0.0f, 0.0f};
-    SetTransform(1.0f, &x, &y, &zero);
-    return true;
-}
-
 bool yObjTransform::Read(yResFile* file, yInput* in)
 {
-    child = nullptr;
-    if (!yRes::Read(file, in))
+    if (!yObjWithChild::Read(file, in))
         return false;
-    char childName[kMaxResName + 1];
-    in->ReadCodedString(childName, sizeof childName);
-    scale = in->ReadFloat();
-    axisX = ReadVector3(in);
-    axisY = ReadVector3(in);
-    translation = ReadVector3(in);
-    yRes* found = nullptr;
-    if (!in->ok || !file->manager->GetRes(&found, childName, "obj")) {
-        Unlink();
-        return false;
-    }
-    child = static_cast<yObject*>(found);
     Rebuild();
     return true;
 }
 
-void yObjTransform::Unlink()
+void yObjTransform::ReadFields(yInput* in)
 {
-    DropResRef(&child);
-    yRes::Unlink();
+    scale = in->ReadFloat();
+    axisX = ReadVector3(in);
+    axisY = ReadVector3(in);
+    translation = ReadVector3(in);
 }
 
-bool yObjTransform::Write(yOutput* out)
+void yObjTransform::WriteFields(yOutput* out)
 {
-    yRes::Write(out);
-    WriteResRef(out, child);
     out->WriteFloat(scale);
     WriteVector3(out, axisX);
     WriteVector3(out, axisY);
     WriteVector3(out, translation);
-    return out->ok != 0;
 }
 
-void yObjTransform::EnumRefs(yResRefCallback callback, void* context)
+void yObjTransform::ResetFields()
 {
-    yRes::EnumRefs(callback, context);
-    if (child)
-        callback(reinterpret_cast<yRes**>(&child), "obj", context);
+    const yVector3 x = {1.0f, 0.0f, 0.0f};
+    const yVector3 y = {0.0f, 1.0f, 0.0f};
+    const yVector3 zero = {0.0f, 0.0f, 0.0f};
+    SetTransform(1.0f, &x, &y, &zero);
 }
 
 void yObjTransform::SetTransform(float newScale, const yVector3* newAxisX, const yVector3* newAxisY,
@@ -135,15 +107,8 @@ int yObjTransform::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     float s2 = scale * scale;
     yVector3 o = matrix * (*origin - translation) / s2;
     yVector3 d = matrix * *direction / s2;
-    yResTexture* found = nullptr;
-    yVector3 n;
-    if (!child->IntersectRay(scratch, &o, &d, t, &found, &n))
-        return 0;
-    if (found) {
-        *material = found;
-        *normal = TransposeTimes(matrix, n);
-    }
-    return 1;
+    return IntersectChildRay(scratch, o, d, t, material, normal,
+                             [this](const yVector3& n) { return TransposeTimes(matrix, n); });
 }
 
 int yObjTransform::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
