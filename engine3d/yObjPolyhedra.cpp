@@ -1,8 +1,6 @@
 #include "engine3d/yObjPolyhedra.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "engine3d/yCamera.h"
@@ -23,12 +21,6 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 2 + 1 + 4 + 16;
 
 }  // namespace
 
-yObjPolyhedra::~yObjPolyhedra()
-{
-    FreePolygons(&polys, &polyCount, false);
-    free(points);
-}
-
 yRes* yObjPolyhedra::NewInstance()
 {
     return new (std::nothrow) yObjPolyhedra;
@@ -41,14 +33,8 @@ const char* yObjPolyhedra::GetTypeName()
 
 bool yObjPolyhedra::Read(yResFile* file, yInput* in)
 {
-    replacement = nullptr;
-    points = nullptr;
-    polys = nullptr;
-    pointCount = polyCount = 0;
-    if (!yRes::Read(file, in))
-        return false;
     auto readPoint = [in](yVector3* p) { *p = ReadVector3(in); };
-    auto readPoly = [file, in](yObjPolyhedraPoly* poly) {
+    auto readNormalVertex = [in](yObjPolyhedraPoly* poly) {
         poly->normalVertex = int16_t(in->ReadWordLE());
         if (!in->ok)
             return false;
@@ -56,57 +42,21 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
             SetErrorF("invalid index %d in %s\n", poly->normalVertex, in->GetName());
             return false;
         }
-        return ReadResRef(file, in, "texture", &poly->material) &&
-               ReadTextureAnchors(in, poly->count, &poly->anchorA, &poly->anchorB, &poly->texA,
-                                  &poly->texB);
+        return true;
     };
-    bool ok = ReadFarFields(file, in, &detailFactor, &textureFactor, &replacement) &&
-              ReadPolyhedronTables(in, 12, kPolyBytes, &points, &pointCount, &polys, &polyCount,
-                                   readPoint, readPoly);
-    if (!ok) {
-        Unlink();
+    if (!ReadTables(file, in, 12, kPolyBytes, readPoint, readNormalVertex))
         return false;
-    }
     ComputeMappings();
     return true;
 }
 
-void yObjPolyhedra::Unlink()
-{
-    FreePolygons(&polys, &polyCount, true);
-    free(points);
-    points = nullptr;
-    pointCount = 0;
-    DropResRef(&replacement);
-    yRes::Unlink();
-}
-
 bool yObjPolyhedra::Write(yOutput* out)
 {
-    yRes::Write(out);
-    WriteFarFields(out, detailFactor, textureFactor, replacement);
-    out->WriteWordLE(uint16_t(pointCount));
-    for (int i = 0; i < pointCount; i++)
-        WriteVector3(out, points[i]);
-    out->WriteWordLE(uint16_t(polyCount));
-    for (int i = 0; i < polyCount; i++) {
-        const yObjPolyhedraPoly& poly = polys[i];
-        out->WriteWordLE(uint16_t(poly.count));
-        for (int k = 0; k < poly.count; k++)
-            out->WriteWordLE(uint16_t(poly.indices[k]));
+    auto writePoint = [out](const yVector3& p) { WriteVector3(out, p); };
+    auto writeNormalVertex = [out](const yObjPolyhedraPoly& poly) {
         out->WriteWordLE(uint16_t(poly.normalVertex));
-        WriteResRef(out, poly.material);
-        WriteTextureAnchors(out, poly.anchorA, poly.anchorB, poly.texA, poly.texB);
-    }
-    return out->ok != 0;
-}
-
-void yObjPolyhedra::EnumRefs(yResRefCallback callback, void* context)
-{
-    yRes::EnumRefs(callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj", context);
-    EnumPolygonMaterials(polys, polyCount, callback, context);
+    };
+    return WriteTables(out, writePoint, writeNormalVertex);
 }
 
 yVector3 yObjPolyhedra::PolygonNormal(const yObjPolyhedraPoly& poly, const yVector3* table) const
@@ -146,22 +96,13 @@ int yObjPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
     if (DrawReplacementIfFar(camera, toCamera, detailFactor, replacement, &result))
         return result;
     const yTransObj& t = *toCamera;
-    yStackFrame frame(camera->memoryStack, uint64_t(pointCount) * 24);
-    if (!frame)
-        return 0;
-    yVector3* transformed = frame.As<yVector3>();
-    yVector3* vertices = transformed + pointCount;
-    for (int i = 0; i < pointCount; i++)
-        transformed[i] = t.m * points[i] + t.t;
-    bool texturing = camera->textureDistance * textureFactor >= t.t.z;
-    for (int i = 0; i < polyCount; i++) {
-        const yObjPolyhedraPoly& poly = polys[i];
-        for (int k = 0; k < poly.count; k++)
-            vertices[k] = transformed[poly.indices[k]];
+    auto place = [&t](const yVector3& p) { return t.m * p + t.t; };
+    auto draw = [this, camera, &t](const yObjPolyhedraPoly& poly, const yVector3* vertices,
+                                   const yVector3* transformed, bool texturing) {
         yVector3 n = PolygonNormal(poly, transformed);
         // Only faces turned to the camera (at the origin); edge-on is left out.
         if (!(Dot(n, vertices[poly.normalVertex]) < 0.0f))
-            continue;
+            return;
         n = n / Length(n);
         if (poly.material->bitmap && texturing) {
             yVector3 texU = t.m * poly.texU;
@@ -171,8 +112,8 @@ int yObjPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
         } else {
             camera->DrawFlatPolygon(vertices, poly.count, poly.material, &n);
         }
-    }
-    return 1;
+    };
+    return DrawPolygons(camera, t, place, draw);
 }
 
 int yObjPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,

@@ -4,37 +4,24 @@
 // that hides overlaps.
 #pragma once
 
-#include "engine3d/yObject.h"
+#include "engine3d/yObjPolyhedraBase.h"
 
-class yResTexture;
-
-struct yObjPolyhedraPoly {
-    int count;
+struct yObjPolyhedraPoly : yObjPolyhedraBasePoly {
     // The corner whose two edges give the normal (P[prev] - P[k]) x
     // (P[next] - P[k]); the front is the side it points to.
     int normalVertex;
-    int* indices;           // count indices into the point table, owned (malloc)
-    yResTexture* material;  // one reference
-    int anchorA;            // positions within indices
-    int anchorB;
-    yVector2 texA;  // (tu, tv) in texels
-    yVector2 texB;
     yVector3 texU;  // derived: object-space steps of one texel and the
     yVector3 texV;  // point of texel (0, 0)
     yVector3 texOrigin;
 };
 
-class yObjPolyhedra : public yObject {
+class yObjPolyhedra : public yObjPolyhedraBase<yVector3, yObjPolyhedraPoly> {
 public:
-    // Frees tables that Unlink did not (an object destroyed without it).
-    ~yObjPolyhedra() override;
     static yRes* NewInstance();
 
     const char* GetTypeName() override;
     bool Read(yResFile* file, yInput* in) override;
-    void Unlink() override;
     bool Write(yOutput* out) override;
-    void EnumRefs(yResRefCallback callback, void* context) override;
     int Visualize(yCamera* camera, yTransObj* toCamera) override;
     int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
                      float* t, yResTexture** material, yVector3* normal) override;
@@ -45,12 +32,4 @@ public:
     void ComputeMappings();
     // The polygon normal over the given point table (not normalised).
     yVector3 PolygonNormal(const yObjPolyhedraPoly& poly, const yVector3* table) const;
-
-    float detailFactor = 0.0f;
-    float textureFactor = 0.0f;
-    yObject* replacement = nullptr;  // optional, one reference
-    int pointCount = 0;
-    int polyCount = 0;
-    yVector3* points = nullptr;          // owned (malloc)
-    yObjPolyhedraPoly* polys = nullptr;  // owned (malloc)
 };

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "engine3d/yCamera.h"
 #include "engine3d/yGeometry.h"
-#include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResTypes.h"
@@ -21,12 +19,6 @@ constexpr uint32_t kPolyBytes = 2 + 2 + 1 + 4 + 16;
 
 }  // namespace
 
-yObjZPolyhedra::~yObjZPolyhedra()
-{
-    FreePolygons(&polys, &polyCount, false);
-    free(points);
-}
-
 yRes* yObjZPolyhedra::NewInstance()
 {
     return new (std::nothrow) yObjZPolyhedra;
@@ -39,69 +31,25 @@ const char* yObjZPolyhedra::GetTypeName()
 
 bool yObjZPolyhedra::Read(yResFile* file, yInput* in)
 {
-    replacement = nullptr;
-    points = nullptr;
-    polys = nullptr;
-    pointCount = polyCount = 0;
-    if (!yRes::Read(file, in))
-        return false;
     auto readPoint = [in](yVector2* p) {
         p->x = in->ReadFloat();
         p->y = in->ReadFloat();
     };
-    auto readPoly = [file, in](yObjZPolyhedraPoly* poly) {
-        return ReadResRef(file, in, "texture", &poly->material) &&
-               ReadTextureAnchors(in, poly->count, &poly->anchorA, &poly->anchorB, &poly->texA,
-                                  &poly->texB);
-    };
-    bool ok = ReadFarFields(file, in, &detailFactor, &textureFactor, &replacement) &&
-              ReadPolyhedronTables(in, 8, kPolyBytes, &points, &pointCount, &polys, &polyCount,
-                                   readPoint, readPoly);
-    if (!ok) {
-        Unlink();
+    // An outline holds nothing between its indices and its material.
+    auto readNothing = [](yObjZPolyhedraPoly*) { return true; };
+    if (!ReadTables(file, in, 8, kPolyBytes, readPoint, readNothing))
         return false;
-    }
     Prepare();
     return true;
 }
 
-void yObjZPolyhedra::Unlink()
-{
-    FreePolygons(&polys, &polyCount, true);
-    free(points);
-    points = nullptr;
-    pointCount = 0;
-    DropResRef(&replacement);
-    yRes::Unlink();
-}
-
 bool yObjZPolyhedra::Write(yOutput* out)
 {
-    yRes::Write(out);
-    WriteFarFields(out, detailFactor, textureFactor, replacement);
-    out->WriteWordLE(uint16_t(pointCount));
-    for (int i = 0; i < pointCount; i++) {
-        out->WriteFloat(points[i].x);
-        out->WriteFloat(points[i].y);
-    }
-    out->WriteWordLE(uint16_t(polyCount));
-    for (int i = 0; i < polyCount; i++) {
-        const yObjZPolyhedraPoly& poly = polys[i];
-        out->WriteWordLE(uint16_t(poly.count));
-        for (int k = 0; k < poly.count; k++)
-            out->WriteWordLE(uint16_t(poly.indices[k]));
-        WriteResRef(out, poly.material);
-        WriteTextureAnchors(out, poly.anchorA, poly.anchorB, poly.texA, poly.texB);
-    }
-    return out->ok != 0;
-}
-
-void yObjZPolyhedra::EnumRefs(yResRefCallback callback, void* context)
-{
-    yRes::EnumRefs(callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj", context);
-    EnumPolygonMaterials(polys, polyCount, callback, context);
+    auto writePoint = [out](const yVector2& p) {
+        out->WriteFloat(p.x);
+        out->WriteFloat(p.y);
+    };
+    return WriteTables(out, writePoint, [](const yObjZPolyhedraPoly&) {});
 }
 
 void yObjZPolyhedra::Prepare()
@@ -134,18 +82,9 @@ int yObjZPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
     yVector3 side, up, normal;
     if (!BillboardAxes(t, &side, &up, &normal))
         return 1;
-    yStackFrame frame(camera->memoryStack, uint64_t(pointCount) * 24);
-    if (!frame)
-        return 0;
-    yVector3* transformed = frame.As<yVector3>();
-    yVector3* vertices = transformed + pointCount;
-    for (int i = 0; i < pointCount; i++)
-        transformed[i] = t.t + side * points[i].x + up * points[i].y;
-    bool texturing = camera->textureDistance * textureFactor >= t.t.z;
-    for (int i = 0; i < polyCount; i++) {
-        const yObjZPolyhedraPoly& poly = polys[i];
-        for (int k = 0; k < poly.count; k++)
-            vertices[k] = transformed[poly.indices[k]];
+    auto place = [&](const yVector2& p) { return t.t + side * p.x + up * p.y; };
+    auto draw = [&](const yObjZPolyhedraPoly& poly, const yVector3* vertices, const yVector3*,
+                    bool texturing) {
         if (poly.material->bitmap && texturing) {
             yVector3 texU, texV, texOrigin;
             MapToCamera({poly.mapU, poly.mapV, poly.mapOrigin}, side, up, t.t, &texU, &texV,
@@ -155,8 +94,8 @@ int yObjZPolyhedra::Visualize(yCamera* camera, yTransObj* toCamera)
         } else {
             camera->DrawFlatPolygon(vertices, poly.count, poly.material, &normal);
         }
-    }
-    return 1;
+    };
+    return DrawPolygons(camera, t, place, draw);
 }
 
 int yObjZPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
