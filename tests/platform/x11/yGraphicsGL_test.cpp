@@ -424,7 +424,7 @@ TEST_F(GLDriver, SpansRectanglesAndBitmapsEqualTheSoftwareDriver)
     grabbed->Done();
     delete grabbed;
     WriteScreenshot(server->Name(), "gl-window-exact.png");
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
@@ -437,7 +437,7 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
     gfx.Present();
     std::string first;
     EXPECT_EQ(0, CountDifferences(Shown(), want, &first)) << first;
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 // The game presents every frame; without a back buffer the picture is
@@ -475,7 +475,7 @@ TEST_F(GLDriver, LinesAndPolygonsAgreeWithinTheTolerance)
     // Edges move a little, shapes do not.
     EXPECT_LT(t.moved, kW * kH / 100);
     WriteScreenshot(server->Name(), "gl-window-tolerance.png");
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, ScissorFollowsEveryClipChange)
@@ -664,7 +664,7 @@ TEST_F(GLDriver, FilterModesUploadMipmapsWhenNextUsed)
         EXPECT_EQ(r.flags, static_cast<yBitmap16GL*>(pictures.checker)->GetTexture()->flags);
     }
     EXPECT_EQ(6, lastTexImageSize[0]);
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, TexturedPolygonsAreShadedThroughTheBrightnessTable)
