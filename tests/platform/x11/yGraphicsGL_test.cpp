@@ -23,7 +23,7 @@
 #include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
-#include "tests/platform/x11/yDriverTestPictures.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
 
@@ -650,15 +650,7 @@ TEST_F(GLDriver, SizesAspectDevicesAndTheHook)
     EXPECT_EQ(0u, gfx.GetCapabilities());
     EXPECT_FALSE(gfx.CloseRequested());
     EXPECT_NE(nullptr, yX11_PECallback);
-    yMouse* mouse = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&mouse));
-    EXPECT_FALSE(mouse->GetFlag());
-    yMouse* again = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&again));
-    EXPECT_EQ(mouse, again);
-    yKeyboard* keyboard = nullptr;
-    ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
-    EXPECT_EQ(keyboard, gfx.GetKeyboard());
+    ExpectDevicesMadeOnce(&gfx);
     yX11::PumpEvents();  // the hook finds no error
     gfx.GraphicsOff();
     EXPECT_FALSE(gfx.IsOn());

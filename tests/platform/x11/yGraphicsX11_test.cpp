@@ -9,7 +9,7 @@
 #include "lib/gfx/yRegion16.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yMouseX11.h"
-#include "tests/platform/x11/yDriverTestPictures.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGraphics16Mem.h"
 
@@ -224,15 +224,7 @@ TEST_F(X11SoftDriver24, TableWhiteBlackCapabilitiesAndDevices)
     EXPECT_EQ(1.0f, gfx.GetPixelAspect());
     EXPECT_EQ(nullptr, gfx.GetBackRegion());
     gfx.Present();  // nothing to present
-    yMouse* mouse = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&mouse));
-    EXPECT_FALSE(mouse->GetFlag());
-    yMouse* again = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&again));
-    EXPECT_EQ(mouse, again);
-    yKeyboard* keyboard = nullptr;
-    ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
-    EXPECT_EQ(keyboard, gfx.GetKeyboard());
+    ExpectDevicesMadeOnce(&gfx);
     gfx.GraphicsOff();
     EXPECT_FALSE(gfx.IsOn());
     EXPECT_FALSE(yX11::IsWindowOpen());

@@ -1,12 +1,16 @@
-// What the X11 and OpenGL driver tests both draw and read: the window size,
-// the key colour, the gradient and keyed bitmaps (made by the driver under
-// test) and the window's pixels read back.
+// What the X11 and OpenGL driver tests share: the window size, the key
+// colour, the gradient and keyed bitmaps (made by the driver under test),
+// the window's pixels read back and the check of the driver's devices.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "lib/dev/yKeyboard.h"
+#include "lib/dev/yMouse.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yColor.h"
 #include "lib/gfx/yGraphics.h"
@@ -81,4 +85,19 @@ inline uint16_t VisualTo565(uint32_t pixel)
     yX11::PixelToRGB(pixel, &c.red, &c.green, &c.blue);
     return uint16_t(((c.red * 31u + 127u) / 255u) << 11 | ((c.green * 63u + 127u) / 255u) << 5 |
                     ((c.blue * 31u + 127u) / 255u));
+}
+
+// The driver makes its mouse (with the flag off) and keyboard once and
+// hands out the same ones after that.
+inline void ExpectDevicesMadeOnce(yGraphics* gfx)
+{
+    yMouse* mouse = nullptr;
+    ASSERT_TRUE(gfx->SetupMouse(&mouse));
+    EXPECT_FALSE(mouse->GetFlag());
+    yMouse* again = nullptr;
+    ASSERT_TRUE(gfx->SetupMouse(&again));
+    EXPECT_EQ(mouse, again);
+    yKeyboard* keyboard = nullptr;
+    ASSERT_TRUE(gfx->SetupKeyboard(&keyboard));
+    EXPECT_EQ(keyboard, gfx->GetKeyboard());
 }
