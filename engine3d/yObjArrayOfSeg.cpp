@@ -10,6 +10,7 @@
 #include "engine3d/yObjSegment.h"
 #include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"
+#include "lib/base/yNumber.h"
 #include "lib/base/yStream.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegion.h"
@@ -23,16 +24,6 @@ namespace {
 constexpr uint64_t kEntryBytes = 12 + 1 + 2;
 constexpr int16_t kRefName = -2;
 constexpr int16_t kRefNone = -1;
-
-// floor(v) clamped into lo..hi; NaN gives lo. Safe for any float.
-int FloorClamp(float v, int lo, int hi)
-{
-    if (!(v >= float(lo)))
-        return lo;
-    if (v >= float(hi))
-        return hi;
-    return int(std::floor(v));
-}
 
 // Scene point or direction into the frame of a segment turned q in cell
 // (i, j) of edge s, and a local vector back into the grid.
@@ -525,8 +516,8 @@ void yObjArrayOfSeg::PlaceDynamicObjects(yCamera* camera, const yTransObj& T)
         // The point of the object's square nearest to the camera.
         float px = std::clamp(eye.x, p.x - r, p.x + r);
         float py = std::clamp(eye.y, p.y - r, p.y + r);
-        int i = FloorClamp(px / cellSize, 0, size - 1);
-        int j = FloorClamp(py / cellSize, 0, size - 1);
+        int i = FloorLimited(px / cellSize, 0, size - 1);
+        int j = FloorLimited(py / cellSize, 0, size - 1);
         int layer = -1, lowest = -1;
         for (int k = 0; k < layers; k++) {
             const ySegLayer& entry = Entry(i, j, k);
@@ -627,8 +618,8 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
     }
     float camZ = eye.z * cellSize;
     const yVector2 c = hull[0];
-    int ci = FloorClamp(c.x, -1, n);
-    int cj = FloorClamp(c.y, -1, n);
+    int ci = FloorLimited(c.x, -1, n);
+    int cj = FloorLimited(c.y, -1, n);
     int count = 10;
     ConvexHull(hull, &count, 0.001f);
     float area = PolygonArea(hull, count);
@@ -659,8 +650,8 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
     // Columns clamped to the grid before the table is sized; the scan below
     // only writes columns of the table, and every coordinate is clamped
     // before it becomes an integer.
-    int i0 = FloorClamp(minX, 0, n - 1);
-    int i1 = FloorClamp(maxX, 0, n - 1);
+    int i0 = FloorLimited(minX, 0, n - 1);
+    int i1 = FloorLimited(maxX, 0, n - 1);
     yStackFrame frame(camera->memoryStack, uint64_t(i1 - i0 + 3) * sizeof(ySpan));
     if (!frame)
         return 0;
@@ -669,7 +660,7 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
     for (int e = 0; e < i1 - i0 + 3; e++)
         spans[e] = {n + 1, -2};
     auto grow_span = [&](int col, float y) {
-        int v = FloorClamp(y, -1, n);
+        int v = FloorLimited(y, -1, n);
         ySpan& span = spans[col - (i0 - 1)];
         span.low = std::min(span.low, v);
         span.high = std::max(span.high, v);
@@ -678,7 +669,7 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
         yVector2 a = hull[q], b = hull[p];
         if (b.x < a.x)
             std::swap(a, b);
-        int c0 = FloorClamp(a.x, i0 - 1, i1 + 1);
+        int c0 = FloorLimited(a.x, i0 - 1, i1 + 1);
         if (b.x - a.x < 0.001f) {
             if (c0 >= i0 && c0 <= i1) {
                 grow_span(c0, a.y);
@@ -687,7 +678,7 @@ int yObjArrayOfSeg::Visualize(yCamera* camera, yTransObj* toCamera)
             continue;
         }
         float s = (b.y - a.y) / (b.x - a.x);
-        int c1 = FloorClamp(b.x, i0 - 1, i1 + 1);
+        int c1 = FloorLimited(b.x, i0 - 1, i1 + 1);
         int first = std::max(c0, i0), last = std::min(c1, i1);
         if (first > last)
             continue;
@@ -743,8 +734,8 @@ int yObjArrayOfSeg::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     if (!clip(x0, y0, x1, y1) || !clip(y0, x0, y1, x1))
         return 1;
 
-    int i = FloorClamp(x0, 0, size - 1), j = FloorClamp(y0, 0, size - 1);
-    int ie = FloorClamp(x1, 0, size - 1), je = FloorClamp(y1, 0, size - 1);
+    int i = FloorLimited(x0, 0, size - 1), j = FloorLimited(y0, 0, size - 1);
+    int ie = FloorLimited(x1, 0, size - 1), je = FloorLimited(y1, 0, size - 1);
     float dx = x1 - x0, dy = y1 - y0;
     for (;;) {
         for (int k = 0; k < layers; k++) {
@@ -802,10 +793,10 @@ int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centr
     if (!rows)
         return 1;
     const float r = *radius;
-    int iLo = FloorClamp((centre->x - r) / cellSize, 0, size);
-    int iHi = FloorClamp((centre->x + r) / cellSize, -1, size - 1);
-    int jLo = FloorClamp((centre->y - r) / cellSize, 0, size);
-    int jHi = FloorClamp((centre->y + r) / cellSize, -1, size - 1);
+    int iLo = FloorLimited((centre->x - r) / cellSize, 0, size);
+    int iHi = FloorLimited((centre->x + r) / cellSize, -1, size - 1);
+    int jLo = FloorLimited((centre->y - r) / cellSize, 0, size);
+    int jHi = FloorLimited((centre->y + r) / cellSize, -1, size - 1);
     for (int i = iLo; i <= iHi; i++) {
         for (int j = jLo; j <= jHi; j++) {
             for (int k = 0; k < layers; k++) {

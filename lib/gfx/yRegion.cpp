@@ -81,6 +81,16 @@ bool yRegion::ClipRect(int x, int y, int w, int h, int* a, int* b, int* c, int* 
     return ClipRange(x, w, effX1, effX2, a, b) && ClipRange(y, h, effY1, effY2, c, d);
 }
 
+bool yRegion::ClipSpan(bool column, int surfaceLine, int* first, int* last) const
+{
+    int line = surfaceLine - (column ? originX : originY);
+    if (column ? line < effX1 || line >= effX2 : line < effY1 || line >= effY2)
+        return false;
+    *first = std::max(*first, column ? effY1 : effX1);
+    *last = std::min(*last, (column ? effY2 : effX2) - 1);
+    return *first <= *last;
+}
+
 yRegion::yRegion()
     : driver(nullptr),
       width(0),

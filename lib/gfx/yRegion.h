@@ -111,6 +111,10 @@ protected:
     // The origin-relative rectangle cut to the effective clip: columns
     // [*a, *b), rows [*c, *d); false when nothing is left.
     bool ClipRect(int x, int y, int width, int height, int* a, int* b, int* c, int* d) const;
+    // A textured span's positions [*first, *last] (inclusive, origin-relative)
+    // on surface row surfaceLine, or down surface column surfaceLine with
+    // column, cut to the effective clip; false when nothing is left.
+    bool ClipSpan(bool column, int surfaceLine, int* first, int* last) const;
 
     yGraphics* driver;
     int width;

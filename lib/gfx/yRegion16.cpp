@@ -293,12 +293,7 @@ void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool
                             uint32_t key, float brightness, float ps, float qs, float pt, float qt,
                             float pw, float qw, int step)
 {
-    int row = surfaceY - originY;
-    if (row < effY1 || row >= effY2)
-        return;
-    x1 = std::max(x1, effX1);
-    x2 = std::min(x2, effX2 - 1);
-    if (x1 > x2)
+    if (!ClipSpan(false, surfaceY, &x1, &x2))
         return;
     SpanArgs args{
         static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
@@ -310,12 +305,7 @@ void yRegion16::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture
                                   uint32_t key, float brightness, float ps, float qs, float pt,
                                   float qt, float pw, float qw, int step)
 {
-    int column = surfaceX - originX;
-    if (column < effX1 || column >= effX2)
-        return;
-    y1 = std::max(y1, effY1);
-    y2 = std::min(y2, effY2 - 1);
-    if (y1 > y2)
+    if (!ClipSpan(true, surfaceX, &y1, &y2))
         return;
     SpanArgs args{
         static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};

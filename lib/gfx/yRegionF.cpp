@@ -220,12 +220,9 @@ void yRegion::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool h
                           float brightness, float ps, float qs, float pt, float qt, float pw,
                           float qw, int step)
 {
-    int row = surfaceY - originY;
-    if (row < effY1 || row >= effY2)
-        return;
     // Clipped like every drawing slot; the polygons pass clipped spans.
-    x1 = std::max(x1, effX1);
-    x2 = std::min(x2, effX2 - 1);
+    if (!ClipSpan(false, surfaceY, &x1, &x2))
+        return;
     BaseSpan(x1, x2, texture, hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step, driver,
              [&](int i, uint32_t p) { PutPixelRaw(x1 + i + originX, surfaceY, p); });
 }
@@ -234,11 +231,8 @@ void yRegion::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, 
                                 uint32_t key, float brightness, float ps, float qs, float pt,
                                 float qt, float pw, float qw, int step)
 {
-    int column = surfaceX - originX;
-    if (column < effX1 || column >= effX2)
+    if (!ClipSpan(true, surfaceX, &y1, &y2))
         return;
-    y1 = std::max(y1, effY1);
-    y2 = std::min(y2, effY2 - 1);
     BaseSpan(y1, y2, texture, hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step, driver,
              [&](int i, uint32_t p) { PutPixelRaw(surfaceX, y1 + i + originY, p); });
 }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lib/base/yNumber.h"
+
 // [start, start + length) cut to [lo, hi); false when nothing is left.
 // Sums are taken in 64 bits so that far-off coordinates cannot wrap.
 inline bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int* b)
@@ -33,16 +35,6 @@ inline int64_t Wrap(int64_t v, int64_t size)
 {
     int64_t r = v % size;
     return r < 0 ? r + size : r;
-}
-
-// floor(v) limited to [lo, hi]; NaN gives lo.
-inline int FloorLimited(float v, int lo, int hi)
-{
-    if (!(v >= static_cast<float>(lo)))
-        return lo;
-    if (v >= static_cast<float>(hi))
-        return hi;
-    return std::max(lo, std::min(hi, static_cast<int>(std::floor(v))));
 }
 
 // Rasterises a convex polygon (either winding) along rows: calls

@@ -50,8 +50,8 @@ bool LoadGLLibrary(const char* name)
     snprintf(fileName, sizeof fileName, "%s", name ? name : kGLDefaultLibrary);
     // libX11 and libXext first, with global symbols, so that libGL binds to
     // the same copies as the layer.
-    yX11::LoadX11Library(nullptr);
-    yX11::LoadXextLibrary(nullptr);
+    yX11::LoadX11Library();
+    yX11::LoadXextLibrary();
     void* h = dlopen(fileName, RTLD_NOW | RTLD_GLOBAL);
     if (!h && !name) {
         snprintf(fileName, sizeof fileName, "%s", kGLRuntimeLibrary);

@@ -2,7 +2,6 @@
 // check, bitmaps and the texture cache.
 #include "platform/x11/yGraphicsGL.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -89,14 +88,13 @@ bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight)
     return false;
 }
 
-const char* GLErrorText()
+bool CheckGLError()
 {
-    static char text[64];
     GLenum code = yGL::glGetError();
     if (code == GL_NO_ERROR)
-        return nullptr;
-    snprintf(text, sizeof text, "GL failed (%.8Xh)\n", unsigned(code));
-    return text;
+        return true;
+    SetErrorF("GL failed (%.8Xh)\n", unsigned(code));
+    return false;
 }
 
 yGraphics16GL::yGraphics16GL()
@@ -174,10 +172,8 @@ bool yGraphics16GL::GraphicsOn(yRegion** out, int requestWidth, int requestHeigh
         if (!back)
             return fail();
     }
-    if (const char* text = GLErrorText()) {
-        SetError(text);
+    if (!CheckGLError())
         return fail();
-    }
     if (out)
         *out = front;
     pixelAspect = float(w) * 3.0f / (float(h) * 4.0f);

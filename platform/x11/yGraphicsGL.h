@@ -39,8 +39,9 @@ struct yGLTexture {
 // when none does.
 bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight);
 
-// The driver's GL error check: null, or the error text (a static buffer).
-const char* GLErrorText();
+// The driver's GL error check: false, with the error text set, when GL
+// reports an error.
+bool CheckGLError();
 
 class yGraphics16GL : public yGraphics16 {
 public:

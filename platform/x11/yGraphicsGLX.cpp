@@ -25,14 +25,17 @@ void FreeChosenVisual()
     chosenVisual = nullptr;
 }
 
-const char* ChooseGLXVisual(Display* display, int screen, XVisualInfo** out)
+// The failure text is the whole one of the window: OpenWindow passes it up.
+bool ChooseGLXVisual(Display* display, int screen, XVisualInfo** out)
 {
     FreeChosenVisual();
     int attributes[] = {GLX_RGBA, GLX_RED_SIZE,     5,   GLX_GREEN_SIZE, 5, GLX_BLUE_SIZE,
                         5,        GLX_DOUBLEBUFFER, None};
     chosenVisual = yGL::glXChooseVisual(display, screen, attributes);
     *out = chosenVisual;
-    return chosenVisual ? nullptr : "no usable Visual available";
+    if (!chosenVisual)
+        SetError("creating window failed (no usable Visual available)\n");
+    return chosenVisual != nullptr;
 }
 
 void GLPollHook()
@@ -41,9 +44,9 @@ void GLPollHook()
         return;
     hookRunning = true;
     yGL::glFlush();
-    const char* text = GLErrorText();
-    if (text) {
+    if (!CheckGLError()) {
         registeredDriver->GraphicsOff();
+        const char* text = GetError();
         if (yX11::ShowMessageBox("Error", text, "OK", nullptr) < 0)
             fprintf(stderr, "Error: %s\n", text);
         exit(1);
@@ -57,11 +60,9 @@ bool yGraphics16GL::OpenContext(int w, int h, bool)
 {
     if (!yGL::LoadGLLibrary(libraryName[0] ? libraryName : nullptr))
         return false;
-    if (const char* text = yX11::OpenWindow(w, h, title[0] ? title : nullptr, ChooseGLXVisual, true,
-                                            true, false, -1, -1, -1, -1)) {
-        SetErrorF("creating window failed (%s)\n", text);
+    if (!yX11::OpenWindow(w, h, title[0] ? title : nullptr, ChooseGLXVisual, true, true, false, -1,
+                          -1, -1, -1))
         return false;
-    }
     Display* display = yX11::GetDisplay();
     GLXContext glx = yGL::glXCreateContext(display, chosenVisual, nullptr, True);
     if (!glx) {

@@ -156,13 +156,9 @@ bool yGraphics16LX::GraphicsOn(yRegion** out, int newWidth, int newHeight, bool 
         *out = nullptr;
     if (IsOn())
         GraphicsOff();
-    const char* text =
-        yX11::OpenWindow(newWidth, newHeight, title[0] ? title : nullptr, nullptr, !showPointer,
-                         allowToggle, false, minWidth, minHeight, maxWidth, maxHeight);
-    if (text) {
-        SetErrorF("creating window failed (%s)\n", text);
+    if (!yX11::OpenWindow(newWidth, newHeight, title[0] ? title : nullptr, nullptr, !showPointer,
+                          allowToggle, false, minWidth, minHeight, maxWidth, maxHeight))
         return false;
-    }
     width = yX11::GetMaxWindowWidth();
     height = yX11::GetMaxWindowHeight();
     yX11::InitMitShm();  // without it every image is plain
@@ -202,8 +198,7 @@ bool yGraphics16LX::GraphicsOn(yRegion** out, int newWidth, int newHeight, bool 
         OutOfMemory();
         return fail();
     }
-    if ((text = yX11::CreateImage(screenImage, width, height, 0, nullptr))) {
-        SetError(text);
+    if (!yX11::CreateImage(screenImage, width, height, 0, nullptr)) {
         delete screenImage;
         screenImage = nullptr;
         return fail();
@@ -224,8 +219,7 @@ bool yGraphics16LX::GraphicsOn(yRegion** out, int newWidth, int newHeight, bool 
                 OutOfMemory();
                 return fail();
             }
-            if ((text = yX11::CreateImage(backImage, width, height, 2 * width, nullptr))) {
-                SetError(text);
+            if (!yX11::CreateImage(backImage, width, height, 2 * width, nullptr)) {
                 delete backImage;
                 backImage = nullptr;
                 return fail();
@@ -333,10 +327,8 @@ bool yGraphics16LX::GrabScreen(yBitmap** out, bool desktop, bool select, bool hi
         return yGraphics::GrabScreen(out, desktop, select, hideWindow);
     *out = nullptr;
     yX11::yX11Image image;
-    if (const char* text = yX11::GrabScreen(&image, select, hideWindow)) {
-        SetError(text);
+    if (!yX11::GrabScreen(&image, select, hideWindow))
         return false;
-    }
     if (!CreateBitmap(out, image.width, image.height)) {
         yX11::DestroyImage(&image);
         return false;

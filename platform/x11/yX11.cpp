@@ -12,6 +12,7 @@
 
 #include <X11/Xatom.h>
 
+#include "lib/base/yError.h"
 #include "platform/x11/yX11State.h"
 
 void (*yX11_PECallback)() = nullptr;
@@ -65,10 +66,17 @@ const char* DefaultTitle(char* buffer)
     const char* base = slash ? slash + 1 : path;
     if (!*base)
         return nullptr;
-    size_t length = strnlen(base, kErrorSize - 1);  // long names are cut
+    size_t length = strnlen(base, kNameSize - 1);  // long names are cut
     memcpy(buffer, base, length);
     buffer[length] = 0;
     return buffer;
+}
+
+// Every failure of OpenWindow reports its reason in this one text.
+bool WindowFailed(const char* reason)
+{
+    SetErrorF("creating window failed (%s)\n", reason);
+    return false;
 }
 
 // Drops pending events of one type for the window.
@@ -162,21 +170,21 @@ void SetDisplayName(const char* name)
     g.displayName = name;
 }
 
-const char* OpenWindow(int width, int height, const char* title, VisualChooser chooser,
-                       bool hidePointer, bool allowF11, bool allowPseudoColor, int minWidth,
-                       int minHeight, int maxWidth, int maxHeight)
+bool OpenWindow(int width, int height, const char* title, VisualChooser chooser, bool hidePointer,
+                bool allowF11, bool allowPseudoColor, int minWidth, int minHeight, int maxWidth,
+                int maxHeight)
 {
-    if (!LoadX11Library(g.error))
-        return g.error;
+    if (!LoadX11Library())
+        return false;
     if (g.display)
         CloseWindow();
 
-    char titleBuffer[kErrorSize];
+    char titleBuffer[kNameSize];
     if (!title)
         title = DefaultTitle(titleBuffer);
     if (!title)
         title = "error: no title";
-    char titleCopy[kErrorSize];
+    char titleCopy[kNameSize];
     snprintf(titleCopy, sizeof titleCopy, "%s", title);
 
     g.mouseX = g.mouseY = 0;
@@ -191,8 +199,9 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
 
     Display* display = XOpenDisplay(g.displayName);
     if (!display) {
-        snprintf(g.error, kErrorSize, "can't open display named %s", XDisplayName(g.displayName));
-        return g.error;
+        SetErrorF("creating window failed (can't open display named %s)\n",
+                  XDisplayName(g.displayName));
+        return false;
     }
     // Errors outside the bracketed calls are recorded, never fatal.
     XSetErrorHandler(RecordXError);
@@ -207,7 +216,7 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
         minHeight = height;
     if (minWidth > desktopWidth || minHeight > desktopHeight) {
         XCloseDisplay(display);
-        return "window does not fit on desktop";
+        return WindowFailed("window does not fit on desktop");
     }
     if (maxWidth < width)
         maxWidth = width;
@@ -247,15 +256,15 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
         }
         if (!visual) {
             XCloseDisplay(display);
-            return allowPseudoColor ? "no suitable X11 Visual available"
-                                    : "no X11 TrueColor-Visual available";
+            return WindowFailed(allowPseudoColor ? "no suitable X11 Visual available"
+                                                 : "no X11 TrueColor-Visual available");
         }
     } else {
         XVisualInfo* info = nullptr;
-        const char* text = chooser(display, screen, &info);
-        if (text || !info) {
+        bool chosen = chooser(display, screen, &info);
+        if (!chosen || !info) {
             XCloseDisplay(display);
-            return text ? text : "no suitable X11 Visual available";
+            return chosen ? WindowFailed("no suitable X11 Visual available") : false;
         }
         visual = info->visual;
         depth = info->depth;
@@ -275,7 +284,7 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
     XSizeHints* sizeHints = XAllocSizeHints();
     if (!sizeHints) {
         XCloseDisplay(display);
-        return "allocating size hints failed";
+        return WindowFailed("allocating size hints failed");
     }
     int x = (desktopWidth - width) / 2;
     int y = (desktopHeight - height) / 2;
@@ -336,7 +345,7 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
         XDestroyWindow(display, window);
         XFreeColormap(display, colormap);
         XCloseDisplay(display);
-        return failure;
+        return WindowFailed(failure);
     }
 
     g.display = display;
@@ -380,7 +389,7 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
         bool wish = g.fullScreenWish;
         CloseWindow();
         g.fullScreenWish = wish;
-        return "timed out waiting for the window to be shown";
+        return WindowFailed("timed out waiting for the window to be shown");
     }
     UpdatePosition();
 
@@ -399,7 +408,7 @@ const char* OpenWindow(int width, int height, const char* title, VisualChooser c
         g.fullScreenWish = false;
         SetFullScreen(true);
     }
-    return nullptr;
+    return true;
 }
 
 void CloseWindow()
@@ -510,12 +519,13 @@ void SetFullScreen(bool on)
         }
         if (on && !g.vidMode) {
             g.vidMode = EnterVidMode(g.display, DefaultScreen(g.display), g.window, g.width,
-                                     g.height, g.maxWidth, g.maxHeight, g.error, g.hidePointer);
+                                     g.height, g.maxWidth, g.maxHeight, g.hidePointer);
             if (!g.vidMode) {
                 g.fullScreenWish = false;
                 PumpEvents();
-                if (ShowMessageBox("Error", g.error, "OK", nullptr) < 0)
-                    fprintf(stderr, "Error: %s\n", g.error);
+                const char* text = GetError();
+                if (ShowMessageBox("Error", text, "OK", nullptr) < 0)
+                    fprintf(stderr, "Error: %s\n", text);
             }
             PumpEvents();
         }
@@ -524,13 +534,13 @@ void SetFullScreen(bool on)
 }
 
 VidModeState* EnterVidMode(Display* display, int screen, Window window, int minWidth, int minHeight,
-                           int maxWidth, int maxHeight, char* err, bool hidePointer)
+                           int maxWidth, int maxHeight, bool hidePointer)
 {
-    if (!LoadX11Library(err) || !LoadXf86vmLibrary(err))
+    if (!LoadX11Library() || !LoadXf86vmLibrary())
         return nullptr;
     VidModeState* s = new (std::nothrow) VidModeState{};
     if (!s) {
-        snprintf(err, kErrorSize, "out of memory");
+        SetError("out of memory");
         return nullptr;
     }
     s->display = display;
@@ -538,7 +548,7 @@ VidModeState* EnterVidMode(Display* display, int screen, Window window, int minW
     s->window = window;
 
     auto fail = [&](const char* text) -> VidModeState* {
-        snprintf(err, kErrorSize, "%s", text);
+        SetError(text);
         LeaveVidMode(s);
         return nullptr;
     };

@@ -3,8 +3,8 @@
 // graphics drivers, their keyboard and mouse, and the game core. Every X
 // call goes through the entry-point tables of yX11Lib.h.
 //
-// Operations that fail return an error text (null on success) and never set
-// the library's current error text; the calling driver reports it.
+// Operations that fail set the error text, the one the drivers report, and
+// return false or null.
 #pragma once
 
 #include <cstdint>
@@ -17,16 +17,17 @@ extern void (*yX11_PECallback)();
 
 namespace yX11 {
 
-// Picks the visual for OpenWindow; returns null or an error text.
-typedef const char* (*VisualChooser)(Display* display, int screen, XVisualInfo** out);
+// Picks the visual for OpenWindow. On false it has set the error text that
+// OpenWindow fails with.
+typedef bool (*VisualChooser)(Display* display, int screen, XVisualInfo** out);
 
 struct VidModeState;
 
 // Display, window and full screen.
 void SetDisplayName(const char* name);  // kept by pointer; null: environment
-const char* OpenWindow(int width, int height, const char* title, VisualChooser chooser,
-                       bool hidePointer, bool allowF11, bool allowPseudoColor, int minWidth,
-                       int minHeight, int maxWidth, int maxHeight);
+bool OpenWindow(int width, int height, const char* title, VisualChooser chooser, bool hidePointer,
+                bool allowF11, bool allowPseudoColor, int minWidth, int minHeight, int maxWidth,
+                int maxHeight);
 void CloseWindow();
 bool IsWindowOpen();
 Display* GetDisplay();
@@ -42,7 +43,7 @@ int GetMaxWindowHeight();
 void SetFullScreen(bool on);
 bool IsFullScreen();
 VidModeState* EnterVidMode(Display* display, int screen, Window window, int minWidth, int minHeight,
-                           int maxWidth, int maxHeight, char* err, bool hidePointer);
+                           int maxWidth, int maxHeight, bool hidePointer);
 void LeaveVidMode(VidModeState* state);
 // kind 1: a two-by-two dot, 2: a cross, anything else: invisible.
 Cursor CreateCursor(Display* display, Window window, int kind);
@@ -88,17 +89,17 @@ struct yX11Image {
     void* ownBuffer;       // the heap block the record owns, or null
 };
 
-const char* InitMitShm();
+bool InitMitShm();
 // bytesPerLine 0: width x bytes per pixel. With a buffer the image is plain
 // and the pixels stay the caller's.
-const char* CreateImage(yX11Image* out, int width, int height, int bytesPerLine, void* buffer);
+bool CreateImage(yX11Image* out, int width, int height, int bytesPerLine, void* buffer);
 void DestroyImage(yX11Image* image);
 bool ImageUsesShm(const yX11Image* image);
 void PutImage(yX11Image* image, int srcX, int srcY, int width, int height, int dstX, int dstY);
 void PutImageKeyed(yX11Image* image, int srcX, int srcY, int width, int height, int dstX, int dstY,
                    uint32_t key);
 void ReadScreenImage(yX11Image* image, int dstX, int dstY, int width, int height, int x, int y);
-const char* GrabScreen(yX11Image* out, bool select, bool hideWindow);
+bool GrabScreen(yX11Image* out, bool select, bool hideWindow);
 // The index of the chosen button (0 or 1), or -1 when no box can be shown.
 int ShowMessageBox(const char* title, const char* text, const char* button1, const char* button2);
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lib/base/yError.h"
 #include "platform/x11/yX11.h"
 #include "platform/x11/yX11State.h"
 
@@ -218,12 +219,14 @@ uint32_t ReadScreenPixel(int x, int y)
     return uint32_t(v & PixelMask(g.bytesPerPixel));
 }
 
-const char* InitMitShm()
+bool InitMitShm()
 {
-    if (!LoadXextLibrary(g.error))
-        return g.error;
-    if (!g.display)
-        return "no window open";
+    if (!LoadXextLibrary())
+        return false;
+    if (!g.display) {
+        SetError("no window open");
+        return false;
+    }
     Display* d = g.display;
     XSync(d, False);
     g.lastXError = 0;
@@ -234,10 +237,11 @@ const char* InitMitShm()
     XImage* image = nullptr;
     bool attached = false;
     const char* failure = nullptr;
+    char text[kMaxErrorLength + 1];
     auto xFailed = [&](const char* plain) {
         if (g.lastXError) {
-            snprintf(g.error, kErrorSize, "MIT-SHM failed (%d)", g.lastXError);
-            return static_cast<const char*>(g.error);
+            snprintf(text, sizeof text, "MIT-SHM failed (%d)", g.lastXError);
+            return static_cast<const char*>(text);
         }
         return plain;
     };
@@ -261,8 +265,8 @@ const char* InitMitShm()
             failure = xFailed("MIT-SHM failed");
     }
     if (!failure && !MakeSegment(&info, size_t(image->bytes_per_line) * size_t(image->height))) {
-        snprintf(g.error, kErrorSize, "shared memory failed: %s", strerror(errno));
-        failure = g.error;
+        snprintf(text, sizeof text, "shared memory failed: %s", strerror(errno));
+        failure = text;
     }
     if (!failure) {
         image->data = info.shmaddr;
@@ -298,17 +302,21 @@ const char* InitMitShm()
     if (!failure && g.lastXError)
         failure = xFailed(nullptr);
     XSetErrorHandler(old);
-    if (failure)
-        return failure;
+    if (failure) {
+        SetError(failure);
+        return false;
+    }
     g.mitShm = true;
-    return nullptr;
+    return true;
 }
 
-const char* CreateImage(yX11Image* out, int width, int height, int bytesPerLine, void* buffer)
+bool CreateImage(yX11Image* out, int width, int height, int bytesPerLine, void* buffer)
 {
     memset(out, 0, sizeof *out);
-    if (width < 0 || height < 0 || bytesPerLine < 0)
-        return "out of memory";
+    if (width < 0 || height < 0 || bytesPerLine < 0) {
+        SetError("out of memory");
+        return false;
+    }
     if (!buffer && g.mitShm && g.display) {
         Display* d = g.display;
         XShmSegmentInfo* info = static_cast<XShmSegmentInfo*>(calloc(1, sizeof(XShmSegmentInfo)));
@@ -339,7 +347,7 @@ const char* CreateImage(yX11Image* out, int width, int height, int bytesPerLine,
                 out->data = info->shmaddr;
                 out->image = image;
                 out->shm = info;
-                return nullptr;
+                return true;
             }
         }
         if (info) {
@@ -353,17 +361,18 @@ const char* CreateImage(yX11Image* out, int width, int height, int bytesPerLine,
     out->bytesPerLine = bytesPerLine ? bytesPerLine : width * g.bytesPerPixel;
     if (buffer) {
         out->data = buffer;
-        return nullptr;
+        return true;
     }
     size_t bytes = size_t(out->bytesPerLine) * size_t(height);
     void* block = malloc(bytes ? bytes : 1);
     if (!block) {
         memset(out, 0, sizeof *out);
-        return "out of memory";
+        SetError("out of memory");
+        return false;
     }
     out->data = block;
     out->ownBuffer = block;
-    return nullptr;
+    return true;
 }
 
 void DestroyImage(yX11Image* image)
@@ -507,11 +516,13 @@ void ReadScreenImage(yX11Image* image, int dstX, int dstY, int width, int height
     }
 }
 
-const char* GrabScreen(yX11Image* out, bool select, bool hideWindow)
+bool GrabScreen(yX11Image* out, bool select, bool hideWindow)
 {
     memset(out, 0, sizeof *out);
-    if (!g.display)
-        return "no window open";
+    if (!g.display) {
+        SetError("no window open");
+        return false;
+    }
     Display* d = g.display;
     if (g.vidMode)
         select = hideWindow = false;
@@ -528,7 +539,8 @@ const char* GrabScreen(yX11Image* out, bool select, bool hideWindow)
             XFreeCursor(d, cross);
             if (hideWindow)
                 XMapWindow(d, g.window);
-            return "cannot grab mouse pointer";
+            SetError("cannot grab mouse pointer");
+            return false;
         }
         XGCValues values;
         values.function = GXinvert;
@@ -578,11 +590,10 @@ const char* GrabScreen(yX11Image* out, bool select, bool hideWindow)
         XUngrabPointer(d, CurrentTime);
         XFreeCursor(d, cross);
     }
-    const char* failure = CreateImage(out, rw, rh, 0, nullptr);
-    if (failure) {
+    if (!CreateImage(out, rw, rh, 0, nullptr)) {
         if (hideWindow)
             XMapWindow(d, g.window);
-        return failure;
+        return false;
     }
     XSync(d, False);
     if (out->shm) {
@@ -595,7 +606,7 @@ const char* GrabScreen(yX11Image* out, bool select, bool hideWindow)
     }
     if (hideWindow)
         XMapWindow(d, g.window);
-    return nullptr;
+    return true;
 }
 
 }  // namespace yX11

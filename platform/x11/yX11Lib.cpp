@@ -2,8 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstring>
+
+#include "lib/base/yError.h"
 
 namespace yX11 {
 
@@ -44,22 +45,20 @@ const char* DlError()
     return e ? e : "unknown error";
 }
 
-bool Load(Library* lib, char* err)
+bool Load(Library* lib)
 {
     if (lib->handle)
         return true;
     void* handle = dlopen(lib->fileName, RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
-        if (err)
-            snprintf(err, 512, "can not open %s (%s)", lib->fileName, DlError());
+        SetErrorF("can not open %s (%s)", lib->fileName, DlError());
         return false;
     }
     for (LibRow* row = lib->rows; row->name; ++row) {
         dlerror();
         void* address = dlsym(handle, row->name);
         if (!address) {
-            if (err)
-                snprintf(err, 512, "can not link %s (%s)", lib->fileName, DlError());
+            SetErrorF("can not link %s (%s)", lib->fileName, DlError());
             dlclose(handle);
             return false;
         }
@@ -72,17 +71,17 @@ bool Load(Library* lib, char* err)
 
 }  // namespace
 
-bool LoadX11Library(char* err)
+bool LoadX11Library()
 {
-    return Load(&x11Library, err);
+    return Load(&x11Library);
 }
-bool LoadXextLibrary(char* err)
+bool LoadXextLibrary()
 {
-    return Load(&xextLibrary, err);
+    return Load(&xextLibrary);
 }
-bool LoadXf86vmLibrary(char* err)
+bool LoadXf86vmLibrary()
 {
-    return Load(&xf86vmLibrary, err);
+    return Load(&xf86vmLibrary);
 }
 
 void SetX11LibraryName(const char* name)

@@ -122,11 +122,11 @@ YX11_XEXT_TABLE(YX11_DECLARE_ROW)
 YX11_XF86VM_TABLE(YX11_DECLARE_ROW)
 #undef YX11_DECLARE_ROW
 
-// Each loader opens its library once (later calls return true at once). On
-// failure err (512 characters, may be null) gets the reason.
-bool LoadX11Library(char* err);
-bool LoadXextLibrary(char* err);
-bool LoadXf86vmLibrary(char* err);
+// Each loader opens its library once (later calls return true at once); on
+// failure it sets the error text and returns false.
+bool LoadX11Library();
+bool LoadXextLibrary();
+bool LoadXf86vmLibrary();
 
 // File names for the next load, kept by pointer.
 void SetX11LibraryName(const char* name);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/base/yError.h"
 #include "platform/x11/yX11.h"
 #include "platform/x11/yX11State.h"
 
@@ -39,11 +40,27 @@ int ForEachLine(const char* text, F f)
     return count;
 }
 
+// Loads libX11 for the box. A box often shows the current error text (text
+// may be that very buffer), so a failed load leaves the text as it was.
+bool LoadKeepingError()
+{
+    const char* current = GetError();
+    char saved[kMaxErrorLength + 1];
+    snprintf(saved, sizeof saved, "%s", current ? current : "");
+    if (LoadX11Library())
+        return true;
+    if (current)
+        SetError(saved);
+    else
+        ClearError();
+    return false;
+}
+
 }  // namespace
 
 int ShowMessageBox(const char* title, const char* text, const char* button1, const char* button2)
 {
-    if (!LoadX11Library(nullptr))
+    if (!LoadKeepingError())
         return -1;
     if (!title)
         title = "";
@@ -121,9 +138,9 @@ int ShowMessageBox(const char* title, const char* text, const char* button1, con
         XMapWindow(d, items[i].window);
     }
 
-    char titleCopy[kErrorSize];
+    char titleCopy[kNameSize];
     snprintf(titleCopy, sizeof titleCopy, "%s", title);
-    char className[kErrorSize];
+    char className[kNameSize];
     snprintf(className, sizeof className, "mbox_%s", title);
     XSizeHints* sizeHints = XAllocSizeHints();
     XClassHint* classHint = XAllocClassHint();

@@ -5,7 +5,8 @@
 
 namespace yX11 {
 
-constexpr int kErrorSize = 512;
+// Room for a window title.
+constexpr int kNameSize = 512;
 
 struct State {
     const char* displayName = nullptr;
@@ -55,8 +56,6 @@ struct State {
 
     bool mitShm = false;
     int lastXError = 0;
-
-    char error[kErrorSize] = {};
 };
 
 extern State g;

@@ -1,11 +1,9 @@
 #include "tests/support/yTestXorg.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,22 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <vector>
+
+#include "tests/support/yTestProcess.h"
 
 namespace {
 
 constexpr int kStartBoundMs = 15000;
 constexpr int kStopBoundMs = 5000;
 constexpr const char* kDummyDriver = "/usr/lib/xorg/modules/drivers/dummy_drv.so";
-
-long NowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 // The server binary itself rather than the /usr/bin wrapper script.
 std::string FindXorg()
@@ -141,6 +133,7 @@ bool yTestXorg::Start(const char* config)
         xorg,          "-displayfd", fdText,  "-config", configFile,          "-configdir",
         configDir,     "-logfile",   logFile, "-seat",   "seat-varnelo-test", "-keeptty",
         "-novtswitch", "-nolisten",  "tcp",   "-noreset"};
+    std::vector<char*> argv = ExecArgv(args);
     pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
@@ -161,65 +154,28 @@ bool yTestXorg::Start(const char* config)
             dup2(null, 1);
             dup2(null, 2);
         }
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
         execv(xorg.c_str(), argv.data());
         _exit(127);
     }
     close(fds[1]);
     pid = child;
-    std::string text;
-    long start = NowMs();
-    bool done = false, timedOut = false;
-    while (!done) {
-        long left = kStartBoundMs - (NowMs() - start);
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd p = {fds[0], POLLIN, 0};
-        int n = poll(&p, 1, int(left));
-        if (n == 0) {
-            timedOut = true;
-            break;
-        }
-        if (n < 0)
-            break;
-        char c;
-        if (read(fds[0], &c, 1) <= 0)
-            break;  // the server exited
-        if (c == '\n')
-            done = true;
-        else
-            text += c;
-    }
+    bool timedOut = false;
+    std::string display = ReadDisplayName(fds[0], kStartBoundMs, &timedOut);
     close(fds[0]);
-    if (!done || text.empty()) {
+    if (display.empty()) {
         std::string errors = LogErrors(logFile);
         Fail(std::string(timedOut ? "Xorg gave no display number within 15 s" : "Xorg exited") +
              " (" + errors + ")");
         return false;
     }
-    name = ":" + text;
+    name = display;
     return true;
 }
 
 void yTestXorg::Stop()
 {
     if (pid > 0) {
-        kill(pid, SIGTERM);
-        long start = NowMs();
-        int status;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (NowMs() - start > kStopBoundMs) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                break;
-            }
-            usleep(2000);
-        }
+        StopProcess(pid, kStopBoundMs);
         pid = -1;
     }
     name.clear();

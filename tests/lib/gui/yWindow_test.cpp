@@ -13,6 +13,7 @@
 #include "lib/gui/yRectsArea.h"
 #include "lib/gui/yToolsLookBad.h"
 #include "tests/lib/gui/yGuiTestKit.h"
+#include "tests/support/yTestWindow.h"
 
 namespace {
 

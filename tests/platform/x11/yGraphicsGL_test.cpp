@@ -23,54 +23,33 @@
 #include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
+#include "tests/support/yGLCompare.h"
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
-constexpr uint32_t kKey = 0xF81F;
-
-uint16_t Rgb(int r, int g, int b)
-{
-    return uint16_t((r << 11) | (g << 5) | b);
-}
-
 // The same bitmaps for each driver.
 struct Pictures {
-    yBitmap* gradient = nullptr;  // 37 x 23
-    yBitmap* keyed = nullptr;     // 9 x 7, key where (x + y) % 3 == 0
-    yBitmap* checker = nullptr;   // 64 x 64 texture, 4-texel cells of one colour each
-    yBitmap* odd = nullptr;       // 100 x 50
+    yBitmap* gradient = nullptr;
+    yBitmap* keyed = nullptr;
+    yBitmap* checker = nullptr;  // 64 x 64 texture, 4-texel cells of one colour each
+    yBitmap* odd = nullptr;      // 100 x 50
     bool Make(yGraphics* gfx)
     {
-        if (!gfx->CreateBitmap(&gradient, 37, 23) || !gfx->CreateBitmap(&keyed, 9, 7) ||
-            !gfx->CreateBitmap(&checker, 64, 64) || !gfx->CreateBitmap(&odd, 100, 50))
-            return false;
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x)
-                gradient->SetPixel(x, y, Rgb(x * 31 / 36, y * 63 / 22, (x + y) & 31));
-        const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 9; ++x)
-                keyed->SetPixel(x, y, (x + y) % 3 == 0 ? kKey : colours[(x * 7 + y) % 4]);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                checker->SetPixel(
-                    x, y,
-                    ((x / 4 + y / 4) & 1) ? Rgb(31, x / 4 * 4, 31 - y / 4 * 2) : Rgb(0, 40, 8));
-        for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 100; ++x)
-                odd->SetPixel(x, y, Rgb(x % 32, y, 31 - x % 32));
-        return true;
+        return MakeGradient(gfx, &gradient) && MakeKeyed(gfx, &keyed) &&
+               MakePicture(gfx, &checker, 64, 64,
+                           [](int x, int y) {
+                               return ((x / 4 + y / 4) & 1) ? Rgb(31, x / 4 * 4, 31 - y / 4 * 2)
+                                                            : Rgb(0, 40, 8);
+                           }) &&
+               MakePicture(gfx, &odd, 100, 50,
+                           [](int x, int y) { return Rgb(x % 32, y, 31 - x % 32); });
     }
     void Free()
     {
         for (yBitmap** b : {&gradient, &keyed, &checker, &odd})
-            if (*b) {
-                (*b)->Done();
-                delete *b;
-                *b = nullptr;
-            }
+            FreePicture(b);
     }
 };
 
@@ -163,22 +142,10 @@ void ToleranceScene(yRegion* r, Pictures& p)
 // The window's interior as RGB565.
 std::vector<uint16_t> ReadWindow(int w = kW, int h = kH)
 {
-    yX11::XSync(yX11::GetDisplay(), False);
-    std::vector<uint16_t> out(size_t(w) * h);
-    std::vector<uint8_t> raw(size_t(w) * h * 4);
-    yX11::yX11Image image;
-    yX11::CreateImage(&image, w, h, w * yX11::GetBytesPerPixel(), raw.data());
-    yX11::ReadScreenImage(&image, 0, 0, w, h, 0, 0);
-    const int bytes = yX11::GetBytesPerPixel();
-    for (size_t i = 0; i < out.size(); ++i) {
-        uint32_t v = 0;
-        memcpy(&v, raw.data() + i * size_t(bytes), size_t(bytes));
-        yRGBColor c;
-        yX11::PixelToRGB(v, &c.red, &c.green, &c.blue);
-        out[i] = uint16_t(((c.red * 31u + 127u) / 255u) << 11 |
-                          ((c.green * 63u + 127u) / 255u) << 5 | ((c.blue * 31u + 127u) / 255u));
-    }
-    yX11::DestroyImage(&image);
+    const std::vector<uint32_t> pixels = ReadWindowPixels(w, h);
+    std::vector<uint16_t> out(pixels.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = VisualTo565(pixels[i]);
     return out;
 }
 
@@ -220,70 +187,6 @@ void SavePicture(const std::vector<uint16_t>& picture, const char* name)
 }
 
 using Scene = void (*)(yRegion*, Pictures&);
-
-std::string Where(size_t i, uint16_t got, uint16_t want)
-{
-    char text[96];
-    snprintf(text, sizeof text, "at (%zu, %zu) got %04X want %04X", i % kW, i / kW, got, want);
-    return text;
-}
-
-int CountDifferences(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want,
-                     std::string* first)
-{
-    int n = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != want[i] && n++ == 0)
-            *first = Where(i, got[i], want[i]);
-    return n;
-}
-
-// The stated tolerance for edges and blends: a pixel that differs must
-// either be at most two steps away in each channel (rounding of blends and
-// shading), or have its colour within one pixel in the other picture, or
-// the other picture's colour within one pixel in this one (an edge or a
-// texel boundary one pixel off); at most 1% of the pixels may be moved.
-bool NearColour(uint16_t a, uint16_t b)
-{
-    auto d = [](int x, int y) { return std::abs(x - y); };
-    return d(a >> 11, b >> 11) <= 2 && d((a >> 5) & 63, (b >> 5) & 63) <= 2 &&
-           d(a & 31, b & 31) <= 2;
-}
-
-bool InNeighbourhood(const std::vector<uint16_t>& picture, size_t i, uint16_t colour)
-{
-    const int x = int(i % kW), y = int(i / kW);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            int nx = x + dx, ny = y + dy;
-            if (nx >= 0 && ny >= 0 && nx < kW && ny < kH && picture[size_t(ny) * kW + nx] == colour)
-                return true;
-        }
-    return false;
-}
-
-struct Tolerance {
-    int rounded = 0;  // colours a little off
-    int moved = 0;    // colours found one pixel away
-    int beyond = 0;   // outside the tolerance
-    std::string first;
-};
-
-Tolerance Compare(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want)
-{
-    Tolerance t;
-    for (size_t i = 0; i < got.size(); ++i) {
-        if (got[i] == want[i])
-            continue;
-        if (NearColour(got[i], want[i]))
-            ++t.rounded;
-        else if (InNeighbourhood(want, i, got[i]) || InNeighbourhood(got, i, want[i]))
-            ++t.moved;
-        else if (t.beyond++ == 0)
-            t.first = Where(i, got[i], want[i]);
-    }
-    return t;
-}
 
 // Counts GL calls through the entry table.
 int texImageCalls = 0;
@@ -413,7 +316,7 @@ TEST_F(GLDriver, SpansRectanglesAndBitmapsEqualTheSoftwareDriver)
     std::string first;
     const std::vector<uint16_t> got = Shown();
     SavePicture(want, "software-exact");
-    EXPECT_EQ(0, CountDifferences(got, want, &first)) << first;
+    EXPECT_EQ(0, CountPictureDifferences(got, want, kW, &first)) << first;
     // Reads through the region see the same picture.
     EXPECT_EQ(want[5 * kW + 7], screen->GetPixel(7, 5));
     EXPECT_EQ(want[470 * kW + 30], screen->GetPixel(30, 470));
@@ -424,7 +327,7 @@ TEST_F(GLDriver, SpansRectanglesAndBitmapsEqualTheSoftwareDriver)
     grabbed->Done();
     delete grabbed;
     WriteScreenshot(server->Name(), "gl-window-exact.png");
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
@@ -436,8 +339,8 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
     ExactScene(gfx.GetBackRegion(), pictures);
     gfx.Present();
     std::string first;
-    EXPECT_EQ(0, CountDifferences(Shown(), want, &first)) << first;
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_EQ(0, CountPictureDifferences(Shown(), want, kW, &first)) << first;
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 // The game presents every frame; without a back buffer the picture is
@@ -470,12 +373,12 @@ TEST_F(GLDriver, LinesAndPolygonsAgreeWithinTheTolerance)
     const std::vector<uint16_t> got = Shown();
     SavePicture(want, "software-tolerance");
     SavePicture(got, "gl-tolerance");
-    const Tolerance t = Compare(got, want);
+    const yGLTolerance t = CompareWithinGLTolerance(got, want, kW);
     EXPECT_EQ(0, t.beyond) << t.first;
-    // Edges move a little, shapes do not.
+    // Edges move a little (at most 1% of the pixels), shapes do not.
     EXPECT_LT(t.moved, kW * kH / 100);
     WriteScreenshot(server->Name(), "gl-window-tolerance.png");
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, ScissorFollowsEveryClipChange)
@@ -664,7 +567,7 @@ TEST_F(GLDriver, FilterModesUploadMipmapsWhenNextUsed)
         EXPECT_EQ(r.flags, static_cast<yBitmap16GL*>(pictures.checker)->GetTexture()->flags);
     }
     EXPECT_EQ(6, lastTexImageSize[0]);
-    EXPECT_EQ(nullptr, GLErrorText());
+    EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
 TEST_F(GLDriver, TexturedPolygonsAreShadedThroughTheBrightnessTable)
@@ -747,15 +650,7 @@ TEST_F(GLDriver, SizesAspectDevicesAndTheHook)
     EXPECT_EQ(0u, gfx.GetCapabilities());
     EXPECT_FALSE(gfx.CloseRequested());
     EXPECT_NE(nullptr, yX11_PECallback);
-    yMouse* mouse = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&mouse));
-    EXPECT_FALSE(mouse->GetFlag());
-    yMouse* again = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&again));
-    EXPECT_EQ(mouse, again);
-    yKeyboard* keyboard = nullptr;
-    ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
-    EXPECT_EQ(keyboard, gfx.GetKeyboard());
+    ExpectDevicesMadeOnce(&gfx);
     yX11::PumpEvents();  // the hook finds no error
     gfx.GraphicsOff();
     EXPECT_FALSE(gfx.IsOn());

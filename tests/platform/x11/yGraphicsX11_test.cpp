@@ -9,54 +9,29 @@
 #include "lib/gfx/yRegion16.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yMouseX11.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGraphics16Mem.h"
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
-constexpr uint32_t kKey = 0xF81F;
-
-uint16_t Rgb(int r, int g, int b)
-{
-    return uint16_t((r << 11) | (g << 5) | b);
-}
-
 // The same bitmaps for both drivers.
 struct Pictures {
-    yBitmap16* gradient = nullptr;  // 37 x 23
-    yBitmap16* keyed = nullptr;     // 9 x 7, key where (x + y) % 3 == 0
-    yBitmap16* big = nullptr;       // 200 x 150, source of the stretches
+    yBitmap* gradient = nullptr;
+    yBitmap* keyed = nullptr;
+    yBitmap* big = nullptr;  // 200 x 150, source of the stretches
     bool Make(yGraphics* gfx)
     {
-        yBitmap* b[3];
-        if (!gfx->CreateBitmap(&b[0], 37, 23) || !gfx->CreateBitmap(&b[1], 9, 7) ||
-            !gfx->CreateBitmap(&b[2], 200, 150))
-            return false;
-        gradient = static_cast<yBitmap16*>(b[0]);
-        keyed = static_cast<yBitmap16*>(b[1]);
-        big = static_cast<yBitmap16*>(b[2]);
-        for (int y = 0; y < 23; ++y)
-            for (int x = 0; x < 37; ++x)
-                gradient->SetPixel(x, y, Rgb(x * 31 / 36, y * 63 / 22, (x + y) & 31));
-        const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-        for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 9; ++x)
-                keyed->SetPixel(x, y, (x + y) % 3 == 0 ? kKey : colours[(x * 7 + y) % 4]);
-        for (int y = 0; y < 150; ++y)
-            for (int x = 0; x < 200; ++x)
-                big->SetPixel(
-                    x, y, ((x / 10 + y / 10) & 1) ? Rgb(x % 32, 63 - y % 64, 31 - x % 32) : 0x8410);
-        return true;
+        return MakeGradient(gfx, &gradient) && MakeKeyed(gfx, &keyed) &&
+               MakePicture(gfx, &big, 200, 150, [](int x, int y) {
+                   return ((x / 10 + y / 10) & 1) ? Rgb(x % 32, 63 - y % 64, 31 - x % 32)
+                                                  : uint16_t(0x8410);
+               });
     }
     void Free()
     {
-        for (yBitmap16* b : {gradient, keyed, big})
-            if (b) {
-                b->Done();
-                delete b;
-            }
-        gradient = keyed = big = nullptr;
+        for (yBitmap** b : {&gradient, &keyed, &big})
+            FreePicture(b);
     }
 };
 
@@ -97,26 +72,10 @@ void DrawScene(yRegion* r, Pictures& p)
 // The window's interior as RGB565, or as visual pixels (8-bit visuals).
 std::vector<uint32_t> ReadWindow(bool visual)
 {
-    yX11::XSync(yX11::GetDisplay(), False);
-    std::vector<uint32_t> out(size_t(kW) * kH);
-    std::vector<uint8_t> raw(size_t(kW) * kH * 4);
-    yX11::yX11Image image;
-    yX11::CreateImage(&image, kW, kH, kW * yX11::GetBytesPerPixel(), raw.data());
-    yX11::ReadScreenImage(&image, 0, 0, kW, kH, 0, 0);
-    const int bytes = yX11::GetBytesPerPixel();
-    for (size_t i = 0; i < out.size(); ++i) {
-        uint32_t v = 0;
-        memcpy(&v, raw.data() + i * size_t(bytes), size_t(bytes));
-        if (visual) {
-            out[i] = v;
-        } else {
-            yRGBColor c;
-            yX11::PixelToRGB(v, &c.red, &c.green, &c.blue);
-            out[i] = ((c.red * 31u + 127u) / 255u) << 11 | ((c.green * 63u + 127u) / 255u) << 5 |
-                     ((c.blue * 31u + 127u) / 255u);
-        }
-    }
-    yX11::DestroyImage(&image);
+    std::vector<uint32_t> out = ReadWindowPixels(kW, kH);
+    if (!visual)
+        for (uint32_t& v : out)
+            v = VisualTo565(v);
     return out;
 }
 
@@ -265,15 +224,7 @@ TEST_F(X11SoftDriver24, TableWhiteBlackCapabilitiesAndDevices)
     EXPECT_EQ(1.0f, gfx.GetPixelAspect());
     EXPECT_EQ(nullptr, gfx.GetBackRegion());
     gfx.Present();  // nothing to present
-    yMouse* mouse = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&mouse));
-    EXPECT_FALSE(mouse->GetFlag());
-    yMouse* again = nullptr;
-    ASSERT_TRUE(gfx.SetupMouse(&again));
-    EXPECT_EQ(mouse, again);
-    yKeyboard* keyboard = nullptr;
-    ASSERT_TRUE(gfx.SetupKeyboard(&keyboard));
-    EXPECT_EQ(keyboard, gfx.GetKeyboard());
+    ExpectDevicesMadeOnce(&gfx);
     gfx.GraphicsOff();
     EXPECT_FALSE(gfx.IsOn());
     EXPECT_FALSE(yX11::IsWindowOpen());

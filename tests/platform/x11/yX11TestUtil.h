@@ -99,7 +99,7 @@ protected:
         yX11::SetFullScreen(false);
         input.Close();
     }
-    const char* OpenFixed(int w, int h)
+    bool OpenFixed(int w, int h)
     {
         return yX11::OpenWindow(w, h, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1);
     }

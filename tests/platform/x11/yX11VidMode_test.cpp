@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lib/base/yError.h"
 #include "platform/x11/yX11.h"
 #include "tests/support/yTestXInput.h"
 #include "tests/support/yTestXorg.h"
@@ -84,9 +85,8 @@ protected:
         if (!server)
             GTEST_SKIP() << "no Xorg with the dummy video driver: " << why;
         yX11::SetDisplayName(server->Name());
-        char err[512] = {};
-        ASSERT_TRUE(yX11::LoadX11Library(err)) << err;
-        ASSERT_TRUE(yX11::LoadXf86vmLibrary(err)) << err;
+        ASSERT_TRUE(yX11::LoadX11Library()) << GetError();
+        ASSERT_TRUE(yX11::LoadXf86vmLibrary()) << GetError();
         ASSERT_TRUE(input.Open(server->Name())) << "no XTEST";
         other = input.GetDisplay();
         int major = 0, minor = 0;
@@ -219,23 +219,23 @@ TEST_F(X11VidMode, EnterChoosesTheSmallestModeThatHoldsTheWindowAndLeaveUndoesIt
         {1100, 800, 1280, 1024, {}, "requested video mode not available"},
         {800, 480, 800, 580, {}, "requested video mode not available"},
     };
-    ASSERT_EQ(nullptr, yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1,
-                                        -1, -1, -1));
+    ASSERT_TRUE(
+        yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1))
+        << GetError();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.minW << "x" << c.minH << " to " << c.maxW << "x" << c.maxH);
         Geometry before = WindowGeometry();
-        char err[512] = {};
         yX11::VidModeState* state =
             yX11::EnterVidMode(yX11::GetDisplay(), DefaultScreen(yX11::GetDisplay()),
-                               yX11::GetWindowHandle(), c.minW, c.minH, c.maxW, c.maxH, err, false);
+                               yX11::GetWindowHandle(), c.minW, c.minH, c.maxW, c.maxH, false);
         if (c.error) {
             EXPECT_EQ(nullptr, state);
-            EXPECT_STREQ(c.error, err);
+            EXPECT_STREQ(c.error, GetError());
             ExpectWindowed(before.x, before.y, before.width, before.height);
             continue;
         }
-        ASSERT_NE(nullptr, state) << err;
+        ASSERT_NE(nullptr, state) << GetError();
         Mode mode = c.mode;
         if (!mode.dotClock)
             mode.dotClock = FirstClockOf(mode.width, mode.height);
@@ -248,18 +248,18 @@ TEST_F(X11VidMode, EnterChoosesTheSmallestModeThatHoldsTheWindowAndLeaveUndoesIt
 TEST_F(X11VidMode, SetFullScreenSwitchesToTheWindowAndBack)
 {
     // Resizable from 700x500 up to 1024x768, centred on the desktop.
-    ASSERT_EQ(nullptr, yX11::OpenWindow(700, 500, "varnelo-test", nullptr, false, false, false, -1,
-                                        -1, 1024, 768));
+    ASSERT_TRUE(
+        yX11::OpenWindow(700, 500, "varnelo-test", nullptr, false, false, false, -1, -1, 1024, 768))
+        << GetError();
     const int x = (kDesktopW - 700) / 2, y = (kDesktopH - 500) / 2;
     Geometry g = WindowGeometry();
     ASSERT_EQ(x, g.x);
     ASSERT_EQ(y, g.y);
     // A failed switch would wait in a message box: make sure this one works.
-    char err[512] = {};
     yX11::VidModeState* probe =
         yX11::EnterVidMode(yX11::GetDisplay(), DefaultScreen(yX11::GetDisplay()),
-                           yX11::GetWindowHandle(), 700, 500, 1024, 768, err, false);
-    ASSERT_NE(nullptr, probe) << err;
+                           yX11::GetWindowHandle(), 700, 500, 1024, 768, false);
+    ASSERT_NE(nullptr, probe) << GetError();
     yX11::LeaveVidMode(probe);
 
     yX11::SetFullScreen(true);
@@ -276,13 +276,13 @@ TEST_F(X11VidMode, SetFullScreenSwitchesToTheWindowAndBack)
 
 TEST_F(X11VidMode, CloseWindowLeavesTheModeAndTheNextOpenReturnsToIt)
 {
-    ASSERT_EQ(nullptr, yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1,
-                                        -1, -1, -1));
-    char err[512] = {};
+    ASSERT_TRUE(
+        yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1))
+        << GetError();
     yX11::VidModeState* probe =
         yX11::EnterVidMode(yX11::GetDisplay(), DefaultScreen(yX11::GetDisplay()),
-                           yX11::GetWindowHandle(), 640, 480, 640, 480, err, false);
-    ASSERT_NE(nullptr, probe) << err;
+                           yX11::GetWindowHandle(), 640, 480, 640, 480, false);
+    ASSERT_NE(nullptr, probe) << GetError();
     yX11::LeaveVidMode(probe);
 
     yX11::SetFullScreen(true);
@@ -292,8 +292,9 @@ TEST_F(X11VidMode, CloseWindowLeavesTheModeAndTheNextOpenReturnsToIt)
     EXPECT_TRUE(yX11::IsFullScreen());
     EXPECT_TRUE(OtherCanGrabKeyboard());
 
-    ASSERT_EQ(nullptr, yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1,
-                                        -1, -1, -1));
+    ASSERT_TRUE(
+        yX11::OpenWindow(640, 480, "varnelo-test", nullptr, false, false, false, -1, -1, -1, -1))
+        << GetError();
     EXPECT_TRUE(yX11::IsFullScreen());
     ExpectFullScreen({640, 480, 17640});
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "lib/base/yError.h"
 #include "lib/base/yTimer.h"
 #include "platform/x11/yKeyboardX11.h"
 #include "platform/x11/yMouseX11.h"
@@ -23,27 +24,28 @@ namespace {
 int CheckLoadersInThisProcess()
 {
     int failures = 0;
-    auto check = [&](bool ok, const char* what, const char* err) {
+    auto check = [&](bool ok, const char* what) {
         if (!ok) {
-            fprintf(stderr, "failed: %s (%s)\n", what, err ? err : "");
+            fprintf(stderr, "failed: %s (%s)\n", what, GetError() ? GetError() : "");
             failures++;
         }
     };
-    char err[512] = {};
+    auto startsWith = [](const char* prefix) {
+        return GetError() && strncmp(GetError(), prefix, strlen(prefix)) == 0;
+    };
     yX11::SetXf86vmLibraryName("libvarnelo-missing.so.1");
-    check(!yX11::LoadXf86vmLibrary(err), "a missing library is refused", err);
-    check(strncmp(err, "can not open libvarnelo-missing.so.1 (", 38) == 0, "open failure text",
-          err);
+    check(!yX11::LoadXf86vmLibrary(), "a missing library is refused");
+    check(startsWith("can not open libvarnelo-missing.so.1 ("), "open failure text");
     // A library without the rows counts as missing.
     yX11::SetXf86vmLibraryName("libXext.so.6");
-    check(!yX11::LoadXf86vmLibrary(err), "a library without the rows is refused", err);
-    check(strncmp(err, "can not link libXext.so.6 (", 27) == 0, "link failure text", err);
+    check(!yX11::LoadXf86vmLibrary(), "a library without the rows is refused");
+    check(startsWith("can not link libXext.so.6 ("), "link failure text");
     yX11::SetXf86vmLibraryName("libXxf86vm.so.1");
-    check(yX11::LoadXf86vmLibrary(nullptr), "the video-mode library loads", nullptr);
-    check(yX11::LoadX11Library(nullptr), "the X11 library loads", nullptr);
-    check(yX11::LoadXextLibrary(nullptr), "the extension library loads", nullptr);
-    check(yX11::XF86VidModeSwitchToMode != nullptr, "a video-mode row is resolved", nullptr);
-    check(yX11::_XSend != nullptr, "an X11 row is resolved", nullptr);
+    check(yX11::LoadXf86vmLibrary(), "the video-mode library loads");
+    check(yX11::LoadX11Library(), "the X11 library loads");
+    check(yX11::LoadXextLibrary(), "the extension library loads");
+    check(yX11::XF86VidModeSwitchToMode != nullptr, "a video-mode row is resolved");
+    check(yX11::_XSend != nullptr, "an X11 row is resolved");
     return failures;
 }
 
@@ -154,8 +156,8 @@ TEST(X11Devices, ClosedWindowGivesNothing)
 TEST(X11Window, NoDisplayIsReported)
 {
     yX11::SetDisplayName(":32767");
-    EXPECT_STREQ("can't open display named :32767",
-                 yX11::OpenWindow(64, 64, "t", nullptr, false, false, false, -1, -1, -1, -1));
+    EXPECT_FALSE(yX11::OpenWindow(64, 64, "t", nullptr, false, false, false, -1, -1, -1, -1));
+    EXPECT_STREQ("creating window failed (can't open display named :32767)\n", GetError());
     EXPECT_FALSE(yX11::IsWindowOpen());
 }
 
@@ -163,7 +165,7 @@ class X11Window24 : public yX11ServerSuite<1024, 768, 24> {};
 
 TEST_F(X11Window24, FixedWindowIsCentredWithExactSize)
 {
-    ASSERT_EQ(nullptr, OpenFixed(640, 480));
+    ASSERT_TRUE(OpenFixed(640, 480)) << GetError();
     EXPECT_TRUE(yX11::IsWindowOpen());
     EXPECT_EQ(192, yX11::GetWindowX());
     EXPECT_EQ(144, yX11::GetWindowY());
@@ -183,25 +185,26 @@ TEST_F(X11Window24, FixedWindowIsCentredWithExactSize)
 
 TEST_F(X11Window24, SizeLimits)
 {
-    ASSERT_EQ(nullptr,
-              yX11::OpenWindow(640, 480, "t", nullptr, false, false, false, 320, 200, 2000, 600));
+    ASSERT_TRUE(yX11::OpenWindow(640, 480, "t", nullptr, false, false, false, 320, 200, 2000, 600))
+        << GetError();
     EXPECT_EQ(320, yX11::GetMinWindowWidth());
     EXPECT_EQ(200, yX11::GetMinWindowHeight());
     EXPECT_EQ(1024, yX11::GetMaxWindowWidth());
     EXPECT_EQ(600, yX11::GetMaxWindowHeight());
     yX11::CloseWindow();
     // Larger than the desktop: the minimum does not fit.
-    EXPECT_STREQ("window does not fit on desktop", OpenFixed(640, 800));
+    EXPECT_FALSE(OpenFixed(640, 800));
+    EXPECT_STREQ("creating window failed (window does not fit on desktop)\n", GetError());
     EXPECT_FALSE(yX11::IsWindowOpen());
     // A larger request with a small minimum shrinks to the desktop.
-    ASSERT_EQ(nullptr,
-              yX11::OpenWindow(2000, 480, "t", nullptr, false, false, false, 320, -1, -1, -1));
+    ASSERT_TRUE(yX11::OpenWindow(2000, 480, "t", nullptr, false, false, false, 320, -1, -1, -1))
+        << GetError();
     EXPECT_EQ(1024, yX11::GetWindowWidth());
 }
 
 TEST_F(X11Window24, XErrorsAreRecordedNotFatal)
 {
-    ASSERT_EQ(nullptr, OpenFixed(64, 64));
+    ASSERT_TRUE(OpenFixed(64, 64)) << GetError();
     yX11::ClearXError();
     yX11::XDestroyWindow(yX11::GetDisplay(), 0x7FFFFF);
     yX11::XSync(yX11::GetDisplay(), False);
@@ -211,7 +214,7 @@ TEST_F(X11Window24, XErrorsAreRecordedNotFatal)
 
 TEST_F(X11Window24, FullScreenWithoutVidModeShowsErrorAndStaysWindowed)
 {
-    ASSERT_EQ(nullptr, OpenFixed(640, 480));
+    ASSERT_TRUE(OpenFixed(640, 480)) << GetError();
     yBoxAnswer answer(server->Name(), "Error", {XK_Return});
     yX11::SetFullScreen(true);
     EXPECT_TRUE(answer.Found());
@@ -224,24 +227,23 @@ TEST_F(X11Window24, FullScreenWishWithoutWindowWaitsForOpen)
     yX11::SetFullScreen(true);  // no window: nothing shown
     EXPECT_TRUE(yX11::IsFullScreen());
     yBoxAnswer answer(server->Name(), "Error", {XK_Escape});
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     EXPECT_TRUE(answer.Found());  // the switch was tried at the open
     EXPECT_FALSE(yX11::IsFullScreen());
 }
 
 TEST_F(X11Window24, EnterVidModeReportsMissingExtension)
 {
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
-    char err[512] = {};
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     EXPECT_EQ(nullptr, yX11::EnterVidMode(yX11::GetDisplay(), 0, yX11::GetWindowHandle(), 320, 200,
-                                          320, 200, err, false));
-    EXPECT_STREQ("XF86VidMode Extension not available", err);
+                                          320, 200, false));
+    EXPECT_STREQ("XF86VidMode Extension not available", GetError());
     yX11::LeaveVidMode(nullptr);
 }
 
 TEST_F(X11Window24, KeysQueueInOrderAndTheQueueHolds128)
 {
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     PointAt(10, 10);
     yKeyboardX11 keyboard;
     ASSERT_TRUE(keyboard.Init());
@@ -283,7 +285,7 @@ TEST_F(X11Window24, KeysQueueInOrderAndTheQueueHolds128)
 
 TEST_F(X11Window24, HeldKeysReportUnshiftedCodes)
 {
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     PointAt(10, 10);
     yKeyboardX11 keyboard;
     input.Key(XK_a, true);
@@ -306,8 +308,8 @@ TEST_F(X11Window24, HeldKeysReportUnshiftedCodes)
 
 TEST_F(X11Window24, F11TogglesFullScreenAndQueuesNothing)
 {
-    ASSERT_EQ(nullptr,
-              yX11::OpenWindow(320, 200, "t", nullptr, false, true, false, -1, -1, -1, -1));
+    ASSERT_TRUE(yX11::OpenWindow(320, 200, "t", nullptr, false, true, false, -1, -1, -1, -1))
+        << GetError();
     PointAt(10, 10);
     yBoxAnswer answer(server->Name(), "Error", {XK_Return});
     input.TapKey(XK_F11);
@@ -323,7 +325,7 @@ TEST_F(X11Window24, F11TogglesFullScreenAndQueuesNothing)
 
 TEST_F(X11Window24, MouseBitsEdgesAndWheel)
 {
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     yFakeClock clock;
     clock.Set(100000);
     clock.Install();
@@ -381,7 +383,7 @@ TEST_F(X11Window24, MouseBitsEdgesAndWheel)
 
 TEST_F(X11Window24, MousePositionIsClampedToTheWindow)
 {
-    ASSERT_EQ(nullptr, OpenFixed(320, 200));
+    ASSERT_TRUE(OpenFixed(320, 200)) << GetError();
     yMouseX11 mouse;
     mouse.Init(false);
     struct Case {
@@ -400,7 +402,7 @@ TEST_F(X11Window24, MousePositionIsClampedToTheWindow)
 
 TEST_F(X11Window24, PixelsColoursAndScreenReads)
 {
-    ASSERT_EQ(nullptr, OpenFixed(640, 480));
+    ASSERT_TRUE(OpenFixed(640, 480)) << GetError();
     EXPECT_EQ(0xFFFFFFu, yX11::RGBToPixel(255, 255, 255));
     EXPECT_EQ(0x123456u, yX11::RGBToPixel(0x12, 0x34, 0x56));
     uint8_t r, g, b;
@@ -423,10 +425,10 @@ TEST_F(X11Window24, PixelsColoursAndScreenReads)
 
 TEST_F(X11Window24, SharedImagesArePrivateAndRemovedAtOnce)
 {
-    ASSERT_EQ(nullptr, OpenFixed(64, 32));
-    ASSERT_EQ(nullptr, yX11::InitMitShm());
+    ASSERT_TRUE(OpenFixed(64, 32)) << GetError();
+    ASSERT_TRUE(yX11::InitMitShm()) << GetError();
     yX11::yX11Image image;
-    ASSERT_EQ(nullptr, yX11::CreateImage(&image, 64, 32, 0, nullptr));
+    ASSERT_TRUE(yX11::CreateImage(&image, 64, 32, 0, nullptr)) << GetError();
     ASSERT_TRUE(yX11::ImageUsesShm(&image));
     shmid_ds info;
     ASSERT_EQ(0, shmctl(image.shm->shmid, IPC_STAT, &info));
@@ -438,7 +440,7 @@ TEST_F(X11Window24, SharedImagesArePrivateAndRemovedAtOnce)
     yX11::PutImage(&image, 0, 0, 64, 32, 0, 0);
     EXPECT_EQ(pixels[5 * 64 + 7], yX11::ReadScreenPixel(7, 5));
     yX11::yX11Image back;
-    ASSERT_EQ(nullptr, yX11::CreateImage(&back, 64, 32, 0, nullptr));
+    ASSERT_TRUE(yX11::CreateImage(&back, 64, 32, 0, nullptr)) << GetError();
     yX11::ReadScreenImage(&back, 0, 0, 64, 32, 0, 0);
     EXPECT_EQ(0, memcmp(back.data, image.data, 64 * 32 * 4));
     int id = image.shm->shmid;
@@ -451,11 +453,11 @@ TEST_F(X11Window24, SharedImagesArePrivateAndRemovedAtOnce)
 
 TEST_F(X11Window24, CallerBufferImagesArePlainAndNotOwned)
 {
-    ASSERT_EQ(nullptr, OpenFixed(64, 32));
-    ASSERT_EQ(nullptr, yX11::InitMitShm());
+    ASSERT_TRUE(OpenFixed(64, 32)) << GetError();
+    ASSERT_TRUE(yX11::InitMitShm()) << GetError();
     uint32_t buffer[8 * 4] = {};
     yX11::yX11Image image;
-    ASSERT_EQ(nullptr, yX11::CreateImage(&image, 8, 4, 0, buffer));
+    ASSERT_TRUE(yX11::CreateImage(&image, 8, 4, 0, buffer)) << GetError();
     EXPECT_FALSE(yX11::ImageUsesShm(&image));
     EXPECT_EQ(32, image.bytesPerLine);
     EXPECT_EQ(nullptr, image.ownBuffer);
@@ -466,10 +468,10 @@ TEST_F(X11Window24, CallerBufferImagesArePlainAndNotOwned)
 
 TEST_F(X11Window24, GrabScreenCopiesTheDesktop)
 {
-    ASSERT_EQ(nullptr, OpenFixed(64, 32));
+    ASSERT_TRUE(OpenFixed(64, 32)) << GetError();
     yX11::FillRectangle(0, 0, 64, 32, 0xFF8000);
     yX11::yX11Image image;
-    ASSERT_EQ(nullptr, yX11::GrabScreen(&image, false, false));
+    ASSERT_TRUE(yX11::GrabScreen(&image, false, false)) << GetError();
     EXPECT_EQ(1024, image.width);
     EXPECT_EQ(768, image.height);
     const uint32_t* p = static_cast<const uint32_t*>(image.data);
@@ -483,13 +485,14 @@ class X11Window16NoShm : public yX11ServerSuite<1024, 768, 16, kNoShm> {};
 
 TEST_F(X11Window16NoShm, PlainImagesAndKeyedPuts)
 {
-    ASSERT_EQ(nullptr, OpenFixed(64, 32));
+    ASSERT_TRUE(OpenFixed(64, 32)) << GetError();
     EXPECT_EQ(2, yX11::GetBytesPerPixel());
     EXPECT_EQ(0xF800u, yX11::GetRedMask());
     EXPECT_EQ(0xFFFFu, yX11::RGBToPixel(255, 255, 255));
-    EXPECT_STREQ("MIT-SHM not available", yX11::InitMitShm());
+    EXPECT_FALSE(yX11::InitMitShm());
+    EXPECT_STREQ("MIT-SHM not available", GetError());
     yX11::yX11Image image;
-    ASSERT_EQ(nullptr, yX11::CreateImage(&image, 4, 2, 0, nullptr));
+    ASSERT_TRUE(yX11::CreateImage(&image, 4, 2, 0, nullptr)) << GetError();
     EXPECT_FALSE(yX11::ImageUsesShm(&image));
     EXPECT_EQ(8, image.bytesPerLine);
     struct Case {

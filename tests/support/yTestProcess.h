@@ -1,0 +1,84 @@
+// Child processes of the tests' private servers: their argument vector, the
+// display number a server started with -displayfd reports, and stopping it
+// within a bound.
+#pragma once
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+// exec's argv for args (pointing into args), made before fork so that the
+// child allocates nothing.
+inline std::vector<char*> ExecArgv(std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    return argv;
+}
+
+inline long MonotonicMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The display name (":N") of the line the server writes to fd, waited for at
+// most boundMs; empty when none came. *timedOut says whether the time ran out
+// rather than the pipe closing (the server exited).
+inline std::string ReadDisplayName(int fd, int boundMs, bool* timedOut = nullptr)
+{
+    std::string text;
+    long start = MonotonicMs();
+    bool done = false, late = false;
+    while (!done) {
+        long left = boundMs - (MonotonicMs() - start);
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        pollfd p = {fd, POLLIN, 0};
+        int n = poll(&p, 1, int(left));
+        if (n == 0) {
+            late = true;
+            break;
+        }
+        if (n < 0)
+            break;
+        char c;
+        if (read(fd, &c, 1) <= 0)
+            break;
+        if (c == '\n')
+            done = true;
+        else
+            text += c;
+    }
+    if (timedOut)
+        *timedOut = late;
+    return done && !text.empty() ? ":" + text : std::string();
+}
+
+// SIGTERM, then SIGKILL when the process has not ended within boundMs; the
+// process is reaped either way.
+inline void StopProcess(pid_t pid, int boundMs)
+{
+    kill(pid, SIGTERM);
+    long start = MonotonicMs();
+    int status;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (MonotonicMs() - start > boundMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        usleep(2000);
+    }
+}
