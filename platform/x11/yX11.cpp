@@ -175,7 +175,7 @@ bool OpenWindow(int width, int height, const char* title, VisualChooser chooser,
                 int maxHeight)
 {
     if (!LoadX11Library())
-        return false;
+        return WindowFailed(GetError());
     if (g.display)
         CloseWindow();
 
