@@ -22,7 +22,8 @@
 namespace {
 
 constexpr float kCell = 1000.0f;
-constexpr float kH00 = 400.0f, kH01 = 450.0f, kH10 = 380.0f, kH11 = 470.0f;
+// The twisted cell, with the water level of the bank.
+constexpr ySegCorners kCorners = {kCell, 400.0f, 450.0f, 380.0f, 470.0f, 420.0f};
 
 yResTexture material;
 
@@ -95,20 +96,18 @@ void Queries(benchmark::State& state, Segment* seg, bool spheres)
     for (auto _ : state) {
         yVector3 p = at[n++ % at.size()];
         if (spheres) {
-            p.z = yObjSegTex::SurfaceHeight(p.x, p.y, kCell, kH00, kH01, kH10, kH11) + 30.0f;
+            p.z = yObjSegTex::SurfaceHeight(p.x, p.y, kCorners) + 30.0f;
             float r = 40.0f, r2 = 1600.0f;
             bool hit = false;
             yVector3 contact;
-            seg->IntersectSphere(&stack, &p, &r, &r2, &hit, &contact, kCell, kH00, kH01, kH10, kH11,
-                                 420.0f);
+            seg->IntersectSphere(&stack, &p, &r, &r2, &hit, &contact, kCorners);
             benchmark::DoNotOptimize(hit);
         } else {
             p.z = 600.0f;
             float t = 1000.0f;
             yResTexture* found = nullptr;
             yVector3 normal;
-            seg->IntersectRay(&stack, &p, &down, &t, &found, &normal, kCell, kH00, kH01, kH10, kH11,
-                              420.0f);
+            seg->IntersectRay(&stack, &p, &down, &t, &found, &normal, kCorners);
             benchmark::DoNotOptimize(t);
         }
     }

@@ -364,10 +364,7 @@ void yObjArrayOfSeg::UpdateFloors(int i1, int j1, int i2, int j2, int layer)
         for (int j = j1; j <= j2; j++) {
             ySegLayer& entry = Entry(i, j, layer);
             if (entry.segment && i < size && j < size) {
-                entry.floor = entry.segment->GetMinHeight(
-                    cellSize, entry.height, Entry(i, j + 1, layer).height,
-                    Entry(i + 1, j, layer).height, Entry(i + 1, j + 1, layer).height,
-                    entry.height2);
+                entry.floor = entry.segment->GetMinHeight(CellCorners(i, j, layer, 0));
             } else {
                 entry.floor = std::min(entry.height, entry.height2);
             }
@@ -462,25 +459,22 @@ bool yObjArrayOfSeg::DrawMap(yBitmap* target, uint32_t defaultPixel)
 
 // --- drawing
 
-void yObjArrayOfSeg::CornerHeights(int i, int j, int k, int q, float* h) const
+ySegCorners yObjArrayOfSeg::CellCorners(int i, int j, int k, int q) const
 {
-    float a = rows[i][j * layers + k].height;            // (i, j)
+    const ySegLayer& entry = rows[i][j * layers + k];
+    float a = entry.height;                              // (i, j)
     float b = rows[i][(j + 1) * layers + k].height;      // (i, j + 1)
     float c = rows[i + 1][j * layers + k].height;        // (i + 1, j)
     float d = rows[i + 1][(j + 1) * layers + k].height;  // (i + 1, j + 1)
     switch (q) {
         case 0:
-            h[0] = a, h[1] = b, h[2] = c, h[3] = d;
-            break;
+            return {cellSize, a, b, c, d, entry.height2};
         case 1:
-            h[0] = c, h[1] = a, h[2] = d, h[3] = b;
-            break;
+            return {cellSize, c, a, d, b, entry.height2};
         case 2:
-            h[0] = d, h[1] = c, h[2] = b, h[3] = a;
-            break;
+            return {cellSize, d, c, b, a, entry.height2};
         default:
-            h[0] = b, h[1] = d, h[2] = a, h[3] = c;
-            break;
+            return {cellSize, b, d, a, c, entry.height2};
     }
 }
 
@@ -563,10 +557,7 @@ int yObjArrayOfSeg::DrawLayer(yCamera* camera, const yTransObj& T, int i, int j,
         cell.m.m00 = a.x, cell.m.m10 = a.y, cell.m.m20 = a.z;
         cell.m.m01 = b.x, cell.m.m11 = b.y, cell.m.m21 = b.z;
         cell.t = base;
-        float h[4];
-        CornerHeights(i, j, k, q, h);
-        if (!entry.segment->Visualize(camera, &cell, cellSize, h[0], h[1], h[2], h[3],
-                                      entry.height2))
+        if (!entry.segment->Visualize(camera, &cell, CellCorners(i, j, k, q)))
             return 0;
     }
     for (int n = 0; n < 2; n++) {
@@ -745,18 +736,15 @@ int yObjArrayOfSeg::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
             int q = entry.flags & 3;
             yVector3 o = ToLocalPoint(*origin, i, j, q, cellSize);
             yVector3 d = ToLocalVector(*direction, q);
-            float h[4];
-            CornerHeights(i, j, k, q, h);
+            ySegCorners corners = CellCorners(i, j, k, q);
             if (q == 0) {
-                if (!entry.segment->IntersectRay(scratch, &o, &d, t, material, normal, cellSize,
-                                                 h[0], h[1], h[2], h[3], entry.height2))
+                if (!entry.segment->IntersectRay(scratch, &o, &d, t, material, normal, corners))
                     return 0;
                 continue;
             }
             yResTexture* found = nullptr;
             yVector3 n;
-            if (!entry.segment->IntersectRay(scratch, &o, &d, t, &found, &n, cellSize, h[0], h[1],
-                                             h[2], h[3], entry.height2))
+            if (!entry.segment->IntersectRay(scratch, &o, &d, t, &found, &n, corners))
                 return 0;
             if (found) {
                 *material = found;
@@ -805,13 +793,10 @@ int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centr
                     continue;
                 int q = entry.flags & 3;
                 yVector3 local = ToLocalPoint(*centre, i, j, q, cellSize);
-                float h[4];
-                CornerHeights(i, j, k, q, h);
                 bool found = false;
                 yVector3 v;
                 if (!entry.segment->IntersectSphere(scratch, &local, radius, radiusSquared, &found,
-                                                    &v, cellSize, h[0], h[1], h[2], h[3],
-                                                    entry.height2))
+                                                    &v, CellCorners(i, j, k, q)))
                     return 0;
                 if (found) {
                     *hit = true;

@@ -31,6 +31,7 @@
 
 class yBitmap;
 class yObjSegment;
+struct ySegCorners;
 
 // Largest grid side and layer count a grid takes.
 constexpr int kMaxGridSize = 4096;
@@ -109,8 +110,9 @@ private:
     void SetDynamic(int n, yObject* object, const yVector3* position, float radius,
                     const yVector3* axisX, const yVector3* axisY, const yVector3* axisZ);
     void PlaceDynamicObjects(yCamera* camera, const yTransObj& toCamera);
-    // The corner heights of cell (i, j), layer k, in the order of turn q.
-    void CornerHeights(int i, int j, int k, int q, float* h) const;
+    // Cell (i, j), layer k, as its segment takes it: the corner heights in
+    // the order of turn q.
+    ySegCorners CellCorners(int i, int j, int k, int q) const;
     int DrawCell(yCamera* camera, const yTransObj& toCamera, int i, int j, float camZ);
     int DrawLayer(yCamera* camera, const yTransObj& toCamera, int i, int j, int k);
 };

@@ -83,23 +83,13 @@ bool yObjSegFlatPoly::DeriveAxes(const char* where)
 
 bool yObjSegFlatPoly::Read(yResFile* file, yInput* in)
 {
-    objectCount = pointCount = polyCount = 0;
-    objects = nullptr;
-    offsets = nullptr;
-    replacement = nullptr;
+    pointCount = polyCount = 0;
     points = nullptr;
     polys = nullptr;
-    if (!yObjSegment::Read(file, in))
+    if (!yObjSegCell::Read(file, in))
         return false;
-    bool ok = ReadSegCellSize(in, &cellSize);
-    ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
-    if (ok) {
-        detailFactor = in->ReadFloat();
-        textureFactor = in->ReadFloat();
-        ok = ReadSegOptional(file, in, this, &replacement);
-    }
     int n = 0;
-    ok = ok && ReadCount16(in, 0, 32767, 8, &n);
+    bool ok = ReadCount16(in, 0, 32767, 8, &n);
     if (ok) {
         points = static_cast<yVector2*>(malloc(size_t(std::max(n, 1)) * sizeof(yVector2)));
         if (!points) {
@@ -155,8 +145,6 @@ bool yObjSegFlatPoly::Read(yResFile* file, yInput* in)
 
 void yObjSegFlatPoly::Unlink()
 {
-    FreeSegObjects(&objectCount, &objects, &offsets);
-    DropResRef(&replacement);
     for (int p = 0; polys && p < polyCount; p++) {
         DropResRef(&polys[p].material);
         free(polys[p].indices);
@@ -166,17 +154,12 @@ void yObjSegFlatPoly::Unlink()
     polys = nullptr;
     points = nullptr;
     polyCount = pointCount = 0;
-    yObjSegment::Unlink();
+    yObjSegCell::Unlink();
 }
 
 bool yObjSegFlatPoly::Write(yOutput* out)
 {
-    yObjSegment::Write(out);
-    out->WriteFloat(cellSize);
-    WriteSegObjects(out, objectCount, objects, offsets);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    WriteSegOptional(out, replacement);
+    yObjSegCell::Write(out);
     out->WriteWordLE(uint16_t(pointCount));
     for (int i = 0; i < pointCount; i++) {
         out->WriteFloat(points[i].x);
@@ -196,37 +179,23 @@ bool yObjSegFlatPoly::Write(yOutput* out)
 
 void yObjSegFlatPoly::EnumRefs(yResRefCallback callback, void* context)
 {
-    yObjSegment::EnumRefs(callback, context);
-    EnumSegObjects(objectCount, objects, callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    yObjSegCell::EnumRefs(callback, context);
     for (int p = 0; p < polyCount; p++) {
         if (polys[p].material)
             callback(reinterpret_cast<yRes**>(&polys[p].material), "texture", context);
     }
 }
 
-float yObjSegFlatPoly::GetCellSize()
+int yObjSegFlatPoly::DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                                bool near)
 {
-    return cellSize;
-}
-
-float yObjSegFlatPoly::GetMinHeight(float, float h00, float h01, float h10, float h11, float)
-{
-    return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
-}
-
-int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
-                               float h01, float h10, float h11, float height2)
-{
-    float depth = TransformPoint(*cellToCamera, {c * 0.5f, c * 0.5f, h00}).z;
-    if (replacement && camera->detailDistance * detailFactor < depth)
-        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, height2);
-
+    const float c = cell.c;
     // Seen from below both corner planes the ground is left out.
     yVector3 eye = InverseTransformPoint(*cellToCamera, {0.0f, 0.0f, 0.0f});
-    bool above00 = eye.z > h00 + eye.x * (h10 - h00) / c + eye.y * (h01 - h00) / c;
-    bool above11 = eye.z > h11 + (eye.x - c) * (h11 - h01) / c + (eye.y - c) * (h11 - h10) / c;
+    bool above00 =
+        eye.z > cell.h00 + eye.x * (cell.h10 - cell.h00) / c + eye.y * (cell.h01 - cell.h00) / c;
+    bool above11 = eye.z > cell.h11 + (eye.x - c) * (cell.h11 - cell.h01) / c +
+                               (eye.y - c) * (cell.h11 - cell.h10) / c;
     if ((above00 || above11) && polyCount > 0) {
         yStackFrame frame(camera->memoryStack, uint64_t(pointCount) * 24);
         if (!frame)
@@ -237,10 +206,8 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
         ScaleTransObj(&unit, c);
         for (int i = 0; i < pointCount; i++) {
             yVector2 p = points[i];
-            cam[i] =
-                TransformPoint(unit, {p.x, p.y, BilinearHeight(p.x, p.y, h00, h01, h10, h11) / c});
+            cam[i] = TransformPoint(unit, {p.x, p.y, BilinearHeight(p.x, p.y, cell) / c});
         }
-        bool textured = camera->textureDistance * textureFactor >= depth;
         for (int p = 0; p < polyCount; p++) {
             const ySegFlatPolygon& poly = polys[p];
             for (int i = 0; i < poly.count; i++)
@@ -252,7 +219,7 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
             if (!(length > 0.0f))
                 continue;
             n = n / length;
-            if (!poly.material->bitmap || !textured) {
+            if (!poly.material->bitmap || !near) {
                 camera->DrawFlatPolygon(corners, poly.count, poly.material, &n);
                 continue;
             }
@@ -273,7 +240,7 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
     ScaleTransObj(&placed, c / cellSize);
     for (int i = 0; i < objectCount; i++) {
         const yVector3& o = offsets[i];
-        float ground = BilinearHeight(o.x / cellSize, o.y / cellSize, h00, h01, h10, h11);
+        float ground = BilinearHeight(o.x / cellSize, o.y / cellSize, cell);
         positions[i] = TransformPoint(placed, {o.x, o.y, ground * cellSize / c + o.z});
     }
     return DrawFarthestFirst(camera, placed, objects, positions, objectCount);
@@ -281,12 +248,12 @@ int yObjSegFlatPoly::Visualize(yCamera* camera, yTransObj* cellToCamera, float c
 
 int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                                   const yVector3* direction, float* t, yResTexture** hitMaterial,
-                                  yVector3* normal, float c, float h00, float h01, float h10,
-                                  float h11, float)
+                                  yVector3* normal, const ySegCorners& cell)
 {
+    const float c = cell.c;
     yVector3 o = *origin / c, d = *direction / c;
-    float a0 = h00 / c, a1 = (h10 - h00) / c, a2 = (h01 - h00) / c;
-    float twist = (h00 + h11 - h01 - h10) / c;
+    float a0 = cell.h00 / c, a1 = (cell.h10 - cell.h00) / c, a2 = (cell.h01 - cell.h00) / c;
+    float twist = (cell.h00 + cell.h11 - cell.h01 - cell.h10) / c;
     auto f = [&](const yVector3& p) {
         return p.z - (a0 + a1 * p.x + a2 * p.y + twist * p.x * p.y);
     };
@@ -345,7 +312,7 @@ int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     yVector3 dd = *direction * scale;
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        float ground = BilinearHeight(at.x / cellSize, at.y / cellSize, h00, h01, h10, h11);
+        float ground = BilinearHeight(at.x / cellSize, at.y / cellSize, cell);
         yVector3 oo = *origin * scale - yVector3{at.x, at.y, ground * scale + at.z};
         if (!objects[i]->IntersectRay(scratch, &oo, &dd, t, hitMaterial, normal))
             return 0;
@@ -354,15 +321,16 @@ int yObjSegFlatPoly::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
 }
 
 int yObjSegFlatPoly::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                                     float* radiusSquared, bool* hit, yVector3* toSurface, float c,
-                                     float h00, float h01, float h10, float h11, float)
+                                     float* radiusSquared, bool* hit, yVector3* toSurface,
+                                     const ySegCorners& cell)
 {
+    const float c = cell.c;
     *hit = false;
     yVector3 m = *centre / c;
     float r = *radius / c;
     float tolerance = r / 3.0f;
-    float a0 = h00 / c, a1 = (h10 - h00) / c, a2 = (h01 - h00) / c;
-    float twist = (h00 + h11 - h01 - h10) / c;
+    float a0 = cell.h00 / c, a1 = (cell.h10 - cell.h00) / c, a2 = (cell.h01 - cell.h00) / c;
+    float twist = (cell.h00 + cell.h11 - cell.h01 - cell.h10) / c;
     // For a fixed x the patch is the line z = p + q y, and the other way round.
     auto bestY = [&](float x) {
         float p = a0 + a1 * x, q = a2 + twist * x;
@@ -397,7 +365,7 @@ int yObjSegFlatPoly::IntersectSphere(yMemoryStack* scratch, const yVector3* cent
     float scale = cellSize / c;
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        float ground = BilinearHeight(at.x / cellSize, at.y / cellSize, h00, h01, h10, h11);
+        float ground = BilinearHeight(at.x / cellSize, at.y / cellSize, cell);
         yVector3 local = *centre * scale - yVector3{at.x, at.y, ground * scale + at.z};
         if (!SphereSegObject(scratch, objects[i], local, scale, radius, radiusSquared, hit,
                              toSurface))

@@ -4,18 +4,15 @@
 // which material. Placed objects stand on the patch; a simpler segment may be
 // drawn instead beyond the detail distance.
 //
-// Stream data after the segment base:
-//   float cell size, int16 object count n,
-//   n x { coded name of an "obj", float x, float y, float height above ground },
-//   float detail factor, float texture factor,
-//   byte replacement present, [coded name of an "obj_seg"],
+// Stream data after the cell head (objects with offsets: x, y and the height
+// above the patch):
 //   int16 point count P, P x { float x, float y } (fractions of the cell),
 //   int16 polygon count Q, Q x { int16 k (3..P), k x int16 point index,
 //   coded name of a "texture", int16 anchor A, int16 anchor B,
 //   float ua, va, ub, vb }
 #pragma once
 
-#include "engine3d/yObjSegment.h"
+#include "engine3d/yObjSegCell.h"
 
 struct ySegFlatPolygon {
     int count;
@@ -31,7 +28,7 @@ struct ySegFlatPolygon {
     int thirdNegative;
 };
 
-class yObjSegFlatPoly : public yObjSegment {
+class yObjSegFlatPoly : public yObjSegCell {
 public:
     static yRes* NewInstance();
 
@@ -43,32 +40,24 @@ public:
 
     using yObjSegment::IntersectRay;
     using yObjSegment::IntersectSphere;
-    using yObjSegment::Visualize;
-    float GetCellSize() override;
-    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                  float h10, float h11, float height2) override;
     int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
-                     float h01, float h10, float h11, float height2) override;
+                     float* t, yResTexture** material, yVector3* normal,
+                     const ySegCorners& cell) override;
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
-                        float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
+                        float* radiusSquared, bool* hit, yVector3* toSurface,
+                        const ySegCorners& cell) override;
 
     // The axis terms and third vertices from the points and anchors; false
     // ("invalid texture anchors in %s\n") for a polygon whose anchors meet
     // in plan or whose mapping is degenerate.
     bool DeriveAxes(const char* where);
 
-    float cellSize = 1.0f;
-    int objectCount = 0;
-    yObject** objects = nullptr;  // one reference each
-    yVector3* offsets = nullptr;  // x, y and the height above the patch
-    float detailFactor = 1.0f;
-    float textureFactor = 1.0f;
-    yObjSegment* replacement = nullptr;  // one reference, or null
     int pointCount = 0;
     int polyCount = 0;
     yVector2* points = nullptr;        // owned (malloc)
     ySegFlatPolygon* polys = nullptr;  // owned (malloc)
+
+protected:
+    int DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                   bool near) override;
 };

@@ -32,49 +32,47 @@ const char* yObjSegPolyhedra::GetTypeName()
     return "obj_seg_polyhedra";
 }
 
-yVector3 yObjSegPolyhedra::PlacePoint(const ySegPolyhedraPoint& p, float c, float h00, float h01,
-                                      float h10, float h11, float height2)
+yVector3 yObjSegPolyhedra::PlacePoint(const ySegPolyhedraPoint& p, const ySegCorners& cell)
 {
     float ground = 0.0f;
     switch (p.mode) {
         case 0:
-            ground = BilinearHeight(p.x, p.y, h00, h01, h10, h11);
+            ground = BilinearHeight(p.x, p.y, cell);
             break;
         case 1:
-            ground = BilinearHeight(0.5f, p.y, h00, h01, h10, h11);
+            ground = BilinearHeight(0.5f, p.y, cell);
             break;
         case 2:
-            ground = BilinearHeight(p.x, 0.5f, h00, h01, h10, h11);
+            ground = BilinearHeight(p.x, 0.5f, cell);
             break;
         case 3:
-            ground = BilinearHeight(0.5f, 0.5f, h00, h01, h10, h11);
+            ground = BilinearHeight(0.5f, 0.5f, cell);
             break;
         case 4:
-            ground = height2;
+            ground = cell.height2;
             break;
         case 5:
-            ground = h00;
+            ground = cell.h00;
             break;
         case 6:
-            ground = h10;
+            ground = cell.h10;
             break;
         case 7:
-            ground = h01;
+            ground = cell.h01;
             break;
         case 8:
-            ground = h11;
+            ground = cell.h11;
             break;
         default:
             break;
     }
-    return {p.x, p.y, p.z + ground / c};
+    return {p.x, p.y, p.z + ground / cell.c};
 }
 
-void yObjSegPolyhedra::PlaceAll(yVector3* out, const yVector3& at, float c, float h00, float h01,
-                                float h10, float h11, float height2) const
+void yObjSegPolyhedra::PlaceAll(yVector3* out, const yVector3& at, const ySegCorners& cell) const
 {
     for (int i = 0; i < objectCount + vertexCount; i++)
-        out[i] = PlacePoint(points[i], c, h00, h01, h10, h11, height2) - at;
+        out[i] = PlacePoint(points[i], cell) - at;
 }
 
 yVector3 yObjSegPolyhedra::FaceNormal(const ySegPolyhedraFace& face, const yVector3* table) const
@@ -99,24 +97,15 @@ void yObjSegPolyhedra::DeriveGradients()
 
 bool yObjSegPolyhedra::Read(yResFile* file, yInput* in)
 {
-    objectCount = vertexCount = faceCount = 0;
-    objects = nullptr;
-    replacement = nullptr;
+    vertexCount = faceCount = 0;
     points = nullptr;
     faces = nullptr;
-    if (!yObjSegment::Read(file, in))
+    if (!yObjSegCell::Read(file, in))
         return false;
-    bool ok = ReadSegCellSize(in, &cellSize);
-    ok = ok && ReadSegObjects(file, in, this, false, &objectCount, &objects, nullptr);
-    if (ok) {
-        detailFactor = in->ReadFloat();
-        textureFactor = in->ReadFloat();
-        ok = ReadSegOptional(file, in, this, &replacement);
-    }
     int n = 0;
     // The objects' positions come first in the table and count against the
     // 16-bit indices too.
-    ok = ok && ReadCount16(in, 0, 32767 - objectCount, kPointBytes, &n);
+    bool ok = ReadCount16(in, 0, 32767 - objectCount, kPointBytes, &n);
     if (ok) {
         vertexCount = n;
         n += objectCount;
@@ -187,8 +176,6 @@ bool yObjSegPolyhedra::Read(yResFile* file, yInput* in)
 
 void yObjSegPolyhedra::Unlink()
 {
-    FreeSegObjects(&objectCount, &objects, nullptr);
-    DropResRef(&replacement);
     for (int f = 0; faces && f < faceCount; f++) {
         DropResRef(&faces[f].material);
         free(faces[f].indices);
@@ -198,17 +185,12 @@ void yObjSegPolyhedra::Unlink()
     faces = nullptr;
     points = nullptr;
     faceCount = vertexCount = 0;
-    yObjSegment::Unlink();
+    yObjSegCell::Unlink();
 }
 
 bool yObjSegPolyhedra::Write(yOutput* out)
 {
-    yObjSegment::Write(out);
-    out->WriteFloat(cellSize);
-    WriteSegObjects(out, objectCount, objects, nullptr);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    WriteSegOptional(out, replacement);
+    yObjSegCell::Write(out);
     out->WriteWordLE(uint16_t(vertexCount));
     for (int i = 0; i < objectCount + vertexCount; i++) {
         out->WriteFloat(points[i].x);
@@ -231,40 +213,27 @@ bool yObjSegPolyhedra::Write(yOutput* out)
 
 void yObjSegPolyhedra::EnumRefs(yResRefCallback callback, void* context)
 {
-    yObjSegment::EnumRefs(callback, context);
-    EnumSegObjects(objectCount, objects, callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    yObjSegCell::EnumRefs(callback, context);
     for (int f = 0; f < faceCount; f++) {
         if (faces[f].material)
             callback(reinterpret_cast<yRes**>(&faces[f].material), "texture", context);
     }
 }
 
-float yObjSegPolyhedra::GetCellSize()
-{
-    return cellSize;
-}
-
-float yObjSegPolyhedra::GetMinHeight(float c, float h00, float h01, float h10, float h11,
-                                     float height2)
+float yObjSegPolyhedra::GetMinHeight(const ySegCorners& cell)
 {
     int total = objectCount + vertexCount;
     if (total == 0)
         return 0.0f;
-    float lowest = PlacePoint(points[0], c, h00, h01, h10, h11, height2).z;
+    float lowest = PlacePoint(points[0], cell).z;
     for (int i = 1; i < total; i++)
-        lowest = std::fmin(lowest, PlacePoint(points[i], c, h00, h01, h10, h11, height2).z);
-    return lowest * c;
+        lowest = std::fmin(lowest, PlacePoint(points[i], cell).z);
+    return lowest * cell.c;
 }
 
-int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00,
-                                float h01, float h10, float h11, float height2)
+int yObjSegPolyhedra::DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                                 bool near)
 {
-    float depth = TransformPoint(*cellToCamera, {c * 0.5f, c * 0.5f, h00}).z;
-    if (replacement && camera->detailDistance * detailFactor < depth)
-        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, height2);
-
     int total = objectCount + vertexCount;
     yStackFrame frame(camera->memoryStack, uint64_t(objectCount + 2 * vertexCount) * 12);
     if (!frame)
@@ -272,12 +241,11 @@ int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float 
     yVector3* cam = frame.As<yVector3>();
     yVector3* corners = cam + total;
     yTransObj unit = *cellToCamera;
-    ScaleTransObj(&unit, c);
-    PlaceAll(cam, {0.0f, 0.0f, 0.0f}, c, h00, h01, h10, h11, height2);
+    ScaleTransObj(&unit, cell.c);
+    PlaceAll(cam, {0.0f, 0.0f, 0.0f}, cell);
     for (int i = 0; i < total; i++)
         cam[i] = TransformPoint(unit, cam[i]);
 
-    bool textured = camera->textureDistance * textureFactor >= depth;
     for (int f = 0; f < faceCount; f++) {
         const ySegPolyhedraFace& face = faces[f];
         yVector3 n = FaceNormal(face, cam);
@@ -289,7 +257,7 @@ int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float 
             continue;
         for (int i = 0; i < face.count; i++)
             corners[i] = cam[face.indices[i]];
-        if (!face.material->bitmap || !textured) {
+        if (!face.material->bitmap || !near) {
             camera->DrawFlatPolygon(corners, face.count, face.material, &n);
             continue;
         }
@@ -310,8 +278,7 @@ int yObjSegPolyhedra::Visualize(yCamera* camera, yTransObj* cellToCamera, float 
 
 int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                                    const yVector3* direction, float* t, yResTexture** hitMaterial,
-                                   yVector3* normal, float c, float h00, float h01, float h10,
-                                   float h11, float height2)
+                                   yVector3* normal, const ySegCorners& cell)
 {
     int total = objectCount + vertexCount;
     yStackFrame frame(scratch, uint64_t(total) * 20);
@@ -319,11 +286,11 @@ int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin
         return 0;
     yVector3* rel = frame.As<yVector3>();
     yVector2* flat = reinterpret_cast<yVector2*>(rel + total);
-    yVector3 o = *origin / c, d = *direction / c;
+    yVector3 o = *origin / cell.c, d = *direction / cell.c;
     yVector3 across1 = UnitPerpendicular(d);
     yVector3 across2 = Cross(d, across1);
     across2 = across2 / Length(across2);
-    PlaceAll(rel, o, c, h00, h01, h10, h11, height2);
+    PlaceAll(rel, o, cell);
     for (int i = 0; i < total; i++)
         flat[i] = {Dot(rel[i], across1), Dot(rel[i], across2)};
 
@@ -359,9 +326,10 @@ int yObjSegPolyhedra::IntersectRay(yMemoryStack* scratch, const yVector3* origin
 }
 
 int yObjSegPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                                      float* radiusSquared, bool* hit, yVector3* toSurface, float c,
-                                      float h00, float h01, float h10, float h11, float height2)
+                                      float* radiusSquared, bool* hit, yVector3* toSurface,
+                                      const ySegCorners& cell)
 {
+    const float c = cell.c;
     int total = objectCount + vertexCount;
     yStackFrame frame(scratch, uint64_t(vertexCount) * 8 + uint64_t(total) * 12);
     if (!frame)
@@ -371,7 +339,7 @@ int yObjSegPolyhedra::IntersectSphere(yMemoryStack* scratch, const yVector3* cen
     *hit = false;
     yVector3 m = *centre / c;
     float r2 = *radiusSquared / (c * c);
-    PlaceAll(rel, m, c, h00, h01, h10, h11, height2);
+    PlaceAll(rel, m, cell);
 
     bool found = false;
     yVector3 contact = {0.0f, 0.0f, 0.0f};

@@ -9,10 +9,7 @@
 // (heights in cell units). Faces are planar polygons drawn from their front
 // only; placed objects stand at the first points of the table.
 //
-// Stream data after the segment base:
-//   float cell size, int16 object count n, n x coded name of an "obj",
-//   float detail factor, float texture factor,
-//   byte replacement present, [coded name of an "obj_seg"],
+// Stream data after the cell head (n objects without offsets):
 //   int16 vertex count V, (n + V) x { float x, y, z, int16 mode },
 //   int16 face count F, F x { int16 k (3..V), k x int16 point index,
 //   int16 normal vertex, coded name of a "texture", int16 anchor A,
@@ -21,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine3d/yObjSegment.h"
+#include "engine3d/yObjSegCell.h"
 
 struct ySegPolyhedraPoint {
     float x, y, z;
@@ -41,7 +38,7 @@ struct ySegPolyhedraFace {
     float gradient[2];  // derived: (du, dv) / (du^2 + dv^2)
 };
 
-class yObjSegPolyhedra : public yObjSegment {
+class yObjSegPolyhedra : public yObjSegCell {
 public:
     static yRes* NewInstance();
 
@@ -51,41 +48,37 @@ public:
     bool Write(yOutput* out) override;
     void EnumRefs(yResRefCallback callback, void* context) override;
 
+    // The objects stand at points of the table, not at offsets of their own.
+    yObjSegPolyhedra() : yObjSegCell(false) {}
+
     using yObjSegment::IntersectRay;
     using yObjSegment::IntersectSphere;
-    using yObjSegment::Visualize;
-    float GetCellSize() override;
-    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                  float h10, float h11, float height2) override;
     int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
-                     float h01, float h10, float h11, float height2) override;
+                     float* t, yResTexture** material, yVector3* normal,
+                     const ySegCorners& cell) override;
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
-                        float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
+                        float* radiusSquared, bool* hit, yVector3* toSurface,
+                        const ySegCorners& cell) override;
+    float GetMinHeight(const ySegCorners& cell) override;
 
-    // A point's unit-cell position in a cell of edge c with the given heights.
-    static yVector3 PlacePoint(const ySegPolyhedraPoint& p, float c, float h00, float h01,
-                               float h10, float h11, float height2);
+    // A point's unit-cell position in the cell.
+    static yVector3 PlacePoint(const ySegPolyhedraPoint& p, const ySegCorners& cell);
     // The faces' gradients from their mappings.
     void DeriveGradients();
 
-    float cellSize = 1.0f;
-    int objectCount = 0;
-    yObject** objects = nullptr;  // one reference each; at points 0 .. n-1
-    float detailFactor = 1.0f;
-    float textureFactor = 1.0f;
-    yObjSegment* replacement = nullptr;    // one reference, or null
+    // The table: the n objects' positions, then the V vertices.
     int vertexCount = 0;                   // V; the table holds n + V points
     ySegPolyhedraPoint* points = nullptr;  // owned (malloc)
     int faceCount = 0;
     ySegPolyhedraFace* faces = nullptr;  // owned (malloc)
 
+protected:
+    int DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                   bool near) override;
+
 private:
     // The table placed in the cell into out (n + V entries, unit cell
     // coordinates), relative to `at`.
-    void PlaceAll(yVector3* out, const yVector3& at, float c, float h00, float h01, float h10,
-                  float h11, float height2) const;
+    void PlaceAll(yVector3* out, const yVector3& at, const ySegCorners& cell) const;
     yVector3 FaceNormal(const ySegPolyhedraFace& face, const yVector3* table) const;
 };

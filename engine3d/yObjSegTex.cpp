@@ -18,6 +18,13 @@ namespace {
 // Cells flatter than this are drawn as one quad.
 constexpr float kMaxQuadTwist = 0.03f;
 
+// The cell in the segment's own units: edge size, the heights scaled alike.
+ySegCorners InOwnUnits(const ySegCorners& cell, float size)
+{
+    float f = size / cell.c;
+    return {size, cell.h00 * f, cell.h01 * f, cell.h10 * f, cell.h11 * f, cell.height2};
+}
+
 }  // namespace
 
 yRes* yObjSegTex::NewInstance()
@@ -56,21 +63,10 @@ void yObjSegTex::UpdateGradient()
 
 bool yObjSegTex::Read(yResFile* file, yInput* in)
 {
-    objectCount = 0;
-    objects = nullptr;
-    offsets = nullptr;
-    replacement = nullptr;
     material = nullptr;
-    if (!yObjSegment::Read(file, in))
+    if (!yObjSegCell::Read(file, in))
         return false;
-    bool ok = ReadSegCellSize(in, &cellSize);
-    ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
-    if (ok) {
-        detailFactor = in->ReadFloat();
-        textureFactor = in->ReadFloat();
-        ok = ReadSegOptional(file, in, this, &replacement) &&
-             ReadResRef(file, in, "texture", &material);
-    }
+    bool ok = ReadResRef(file, in, "texture", &material);
     if (ok) {
         for (float& value : mapping)
             value = in->ReadFloat();
@@ -86,19 +82,12 @@ bool yObjSegTex::Read(yResFile* file, yInput* in)
 void yObjSegTex::Unlink()
 {
     DropResRef(&material);
-    DropResRef(&replacement);
-    FreeSegObjects(&objectCount, &objects, &offsets);
-    yObjSegment::Unlink();
+    yObjSegCell::Unlink();
 }
 
 bool yObjSegTex::Write(yOutput* out)
 {
-    yObjSegment::Write(out);
-    out->WriteFloat(cellSize);
-    WriteSegObjects(out, objectCount, objects, offsets);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    WriteSegOptional(out, replacement);
+    yObjSegCell::Write(out);
     WriteResRef(out, material);
     for (float value : mapping)
         out->WriteFloat(value);
@@ -107,57 +96,36 @@ bool yObjSegTex::Write(yOutput* out)
 
 void yObjSegTex::EnumRefs(yResRefCallback callback, void* context)
 {
-    yObjSegment::EnumRefs(callback, context);
-    EnumSegObjects(objectCount, objects, callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    yObjSegCell::EnumRefs(callback, context);
     if (material)
         callback(reinterpret_cast<yRes**>(&material), "texture", context);
 }
 
-float yObjSegTex::GetCellSize()
-{
-    return cellSize;
-}
-
-float yObjSegTex::GetMinHeight(float, float h00, float h01, float h10, float h11, float)
-{
-    return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
-}
-
-float yObjSegTex::SurfaceHeight(float x, float y, float c, float h00, float h01, float h10,
-                                float h11)
+float yObjSegTex::SurfaceHeight(float x, float y, const ySegCorners& cell)
 {
     if (x < y)
-        return h00 + (y * (h01 - h00) + x * (h11 - h01)) / c;
-    return h00 + (y * (h11 - h10) + x * (h10 - h00)) / c;
+        return cell.h00 + (y * (cell.h01 - cell.h00) + x * (cell.h11 - cell.h01)) / cell.c;
+    return cell.h00 + (y * (cell.h11 - cell.h10) + x * (cell.h10 - cell.h00)) / cell.c;
 }
 
-int yObjSegTex::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                          float h10, float h11, float height2)
+int yObjSegTex::DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                           bool near)
 {
-    float depth = TransformPoint(*cellToCamera, {c * 0.5f, c * 0.5f, h00}).z;
-    if (replacement && camera->detailDistance * detailFactor < depth)
-        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, height2);
-
     yTransObj scaled = *cellToCamera;
-    if (cellSize != c) {
-        ScaleTransObj(&scaled, c / cellSize);
-        float f = cellSize / c;
-        h00 *= f;
-        h01 *= f;
-        h10 *= f;
-        h11 *= f;
-        c = cellSize;
+    ySegCorners own = cell;
+    if (cellSize != cell.c) {
+        ScaleTransObj(&scaled, cell.c / cellSize);
+        own = InOwnUnits(cell, cellSize);
     }
-    yVector3 p00 = TransformPoint(scaled, {0.0f, 0.0f, h00});
-    yVector3 p01 = TransformPoint(scaled, {0.0f, c, h01});
-    yVector3 p10 = TransformPoint(scaled, {c, 0.0f, h10});
-    yVector3 p11 = TransformPoint(scaled, {c, c, h11});
-    bool textured = material->bitmap && (gradient[0] != 0.0f || gradient[1] != 0.0f) &&
-                    camera->textureDistance * textureFactor >= depth;
-    DrawGround(camera, p00, p01, p10, p11, std::fabs(h00 + h11 - h01 - h10) / c, textured);
-    return DrawObjects(camera, scaled, c, h00, h01, h10, h11);
+    float c = own.c;
+    yVector3 p00 = TransformPoint(scaled, {0.0f, 0.0f, own.h00});
+    yVector3 p01 = TransformPoint(scaled, {0.0f, c, own.h01});
+    yVector3 p10 = TransformPoint(scaled, {c, 0.0f, own.h10});
+    yVector3 p11 = TransformPoint(scaled, {c, c, own.h11});
+    bool textured = material->bitmap && (gradient[0] != 0.0f || gradient[1] != 0.0f) && near;
+    float twist = std::fabs(own.h00 + own.h11 - own.h01 - own.h10) / c;
+    DrawGround(camera, p00, p01, p10, p11, twist, textured);
+    return DrawObjects(camera, scaled, own);
 }
 
 void yObjSegTex::DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01,
@@ -200,8 +168,7 @@ void yObjSegTex::DrawFace(yCamera* camera, const yVector3* points, int count,
     camera->DrawPolygon(points, count, material, &n, &u, &v, &origin);
 }
 
-int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00, float h01,
-                            float h10, float h11)
+int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, const ySegCorners& own)
 {
     if (objectCount < 1)
         return 1;
@@ -211,7 +178,7 @@ int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, f
     yVector3* positions = positionFrame.As<yVector3>();
     for (int i = 0; i < objectCount; i++) {
         const yVector3& o = offsets[i];
-        yVector3 local = {o.x, o.y, SurfaceHeight(o.x, o.y, c, h00, h01, h10, h11) + o.z};
+        yVector3 local = {o.x, o.y, SurfaceHeight(o.x, o.y, own) + o.z};
         positions[i] = TransformPoint(scaled, local);
     }
     return DrawFarthestFirst(camera, scaled, objects, positions, objectCount);
@@ -219,13 +186,13 @@ int yObjSegTex::DrawObjects(yCamera* camera, const yTransObj& scaled, float c, f
 
 int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
                              const yVector3* direction, float* t, yResTexture** hitMaterial,
-                             yVector3* normal, float c, float h00, float h01, float h10, float h11,
-                             float)
+                             yVector3* normal, const ySegCorners& cell)
 {
+    const float c = cell.c;
     if (!material->noCollision) {
-        const yVector3 corner = {0.0f, 0.0f, h00};
+        const yVector3 corner = {0.0f, 0.0f, cell.h00};
         // {P00, P10, P11}, where x >= y.
-        yVector3 n = {h00 - h10, h10 - h11, c};
+        yVector3 n = {cell.h00 - cell.h10, cell.h10 - cell.h11, c};
         float denominator = Dot(n, *direction);
         if (std::fabs(denominator) > 0.001f) {
             float s = Dot(n, corner - *origin) / denominator;
@@ -237,7 +204,7 @@ int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
             }
         }
         // {P00, P01, P11}, where y >= x.
-        n = {h01 - h11, h00 - h01, c};
+        n = {cell.h01 - cell.h11, cell.h00 - cell.h01, c};
         denominator = Dot(n, *direction);
         if (std::fabs(denominator) > 0.001f) {
             float s = Dot(n, corner - *origin) / denominator;
@@ -252,12 +219,11 @@ int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
     if (objectCount < 1)
         return 1;
     float f = cellSize / c;
+    ySegCorners own = InOwnUnits(cell, cellSize);
     yVector3 d = *direction * f;
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        yVector3 position = {
-            at.x, at.y,
-            SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f, h11 * f) + at.z};
+        yVector3 position = {at.x, at.y, SurfaceHeight(at.x, at.y, own) + at.z};
         yVector3 o = *origin * f - position;
         if (!objects[i]->IntersectRay(scratch, &o, &d, t, hitMaterial, normal))
             return 0;
@@ -266,28 +232,28 @@ int yObjSegTex::IntersectRay(yMemoryStack* scratch, const yVector3* origin,
 }
 
 int yObjSegTex::IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                                float* radiusSquared, bool* hit, yVector3* toSurface, float c,
-                                float h00, float h01, float h10, float h11, float)
+                                float* radiusSquared, bool* hit, yVector3* toSurface,
+                                const ySegCorners& cell)
 {
+    const float c = cell.c;
     *hit = false;
     if (!material->noCollision) {
         const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
         const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
-        if (SphereGroundTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
-                                 radiusSquared, toSurface))
+        if (SphereGroundTriangle(*centre, {cell.h00 - cell.h10, cell.h10 - cell.h11, c}, cell.h00,
+                                 lower, radius, radiusSquared, toSurface))
             *hit = true;
-        if (SphereGroundTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
-                                 radiusSquared, toSurface))
+        if (SphereGroundTriangle(*centre, {cell.h01 - cell.h11, cell.h00 - cell.h01, c}, cell.h00,
+                                 upper, radius, radiusSquared, toSurface))
             *hit = true;
     }
     if (objectCount < 1)
         return 1;
     float f = cellSize / c;
+    ySegCorners own = InOwnUnits(cell, cellSize);
     for (int i = 0; i < objectCount; i++) {
         const yVector3& at = offsets[i];
-        yVector3 position = {
-            at.x, at.y,
-            SurfaceHeight(at.x, at.y, cellSize, h00 * f, h01 * f, h10 * f, h11 * f) + at.z};
+        yVector3 position = {at.x, at.y, SurfaceHeight(at.x, at.y, own) + at.z};
         if (!SphereSegObject(scratch, objects[i], *centre * f - position, f, radius, radiusSquared,
                              hit, toSurface))
             return 0;

@@ -6,17 +6,14 @@
 // The ground is split along the cell-local diagonal (0, 0)-(c, c) into the
 // triangles {P00, P01, P11} (x < y) and {P00, P10, P11} (x >= y).
 //
-// Stream data after the segment base:
-//   float cell size, int16 object count n,
-//   n x { coded name of an "obj", float x, float y, float height above ground },
-//   float detail factor, float texture factor,
-//   byte replacement present, [coded name of an "obj_seg"],
+// Stream data after the cell head (objects with offsets: x, y and the height
+// above the ground):
 //   coded name of a "texture", float ua, va, ub, vb
 #pragma once
 
-#include "engine3d/yObjSegment.h"
+#include "engine3d/yObjSegCell.h"
 
-class yObjSegTex : public yObjSegment {
+class yObjSegTex : public yObjSegCell {
 public:
     static yRes* NewInstance();
 
@@ -28,21 +25,15 @@ public:
 
     using yObjSegment::IntersectRay;
     using yObjSegment::IntersectSphere;
-    using yObjSegment::Visualize;
-    float GetCellSize() override;
-    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                  float h10, float h11, float height2) override;
     int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
-                     float h01, float h10, float h11, float height2) override;
+                     float* t, yResTexture** material, yVector3* normal,
+                     const ySegCorners& cell) override;
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
-                        float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
+                        float* radiusSquared, bool* hit, yVector3* toSurface,
+                        const ySegCorners& cell) override;
 
-    // Ground height at cell-local (x, y) for a cell of edge c.
-    static float SurfaceHeight(float x, float y, float c, float h00, float h01, float h10,
-                               float h11);
+    // Ground height at cell-local (x, y) in the cell.
+    static float SurfaceHeight(float x, float y, const ySegCorners& cell);
 
     // Room for count placed objects (none held yet, offsets 0), for segments
     // made in code; earlier objects are given back.
@@ -50,25 +41,21 @@ public:
     // The mapping gradient from the mapping; call after changing it.
     void UpdateGradient();
 
-    float cellSize = 1.0f;
-    int objectCount = 0;
-    yObject** objects = nullptr;  // objectCount entries, one reference each
-    yVector3* offsets = nullptr;  // x, y and the height above the ground
-    float detailFactor = 1.0f;
-    float textureFactor = 1.0f;
-    yObjSegment* replacement = nullptr;  // one reference, or null
-    yResTexture* material = nullptr;     // one reference
+    yResTexture* material = nullptr;  // one reference
     // Texture coordinates (ua, va) of corner (0, 0) and (ub, vb) of (0, c).
     float mapping[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     // (du, dv) / (du^2 + dv^2); zero when the mapping is degenerate, and the
     // ground is then drawn untextured.
     float gradient[2] = {0.0f, 1.0f};
 
+protected:
+    int DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                   bool near) override;
+
 private:
     void DrawGround(yCamera* camera, const yVector3& p00, const yVector3& p01, const yVector3& p10,
                     const yVector3& p11, float twist, bool textured);
     void DrawFace(yCamera* camera, const yVector3* points, int count, const yVector3& normal,
                   const yVector3& e1, const yVector3& e2, const yVector3& p00, bool textured);
-    int DrawObjects(yCamera* camera, const yTransObj& scaled, float c, float h00, float h01,
-                    float h10, float h11);
+    int DrawObjects(yCamera* camera, const yTransObj& scaled, const ySegCorners& own);
 };

@@ -94,22 +94,12 @@ void yObjSegWater::DeriveGradients()
 
 bool yObjSegWater::Read(yResFile* file, yInput* in)
 {
-    objectCount = 0;
-    objects = nullptr;
-    offsets = nullptr;
-    replacement = dryVariant = nullptr;
+    dryVariant = nullptr;
     for (ySegWaterMaterial& m : materials)
         m.material = nullptr;
-    if (!yObjSegment::Read(file, in))
+    if (!yObjSegCell::Read(file, in))
         return false;
-    bool ok = ReadSegCellSize(in, &cellSize);
-    ok = ok && ReadSegObjects(file, in, this, true, &objectCount, &objects, &offsets);
-    if (ok) {
-        detailFactor = in->ReadFloat();
-        textureFactor = in->ReadFloat();
-        ok = ReadSegOptional(file, in, this, &replacement) &&
-             ReadSegOptional(file, in, this, &dryVariant);
-    }
+    bool ok = ReadSegOptional(file, in, this, &dryVariant);
     if (ok)
         shoreHeight = in->ReadFloat();
     for (int i = 0; ok && i < kWaterMaterials; i++) {
@@ -130,19 +120,12 @@ void yObjSegWater::Unlink()
     for (ySegWaterMaterial& m : materials)
         DropResRef(&m.material);
     DropResRef(&dryVariant);
-    DropResRef(&replacement);
-    FreeSegObjects(&objectCount, &objects, &offsets);
-    yObjSegment::Unlink();
+    yObjSegCell::Unlink();
 }
 
 bool yObjSegWater::Write(yOutput* out)
 {
-    yObjSegment::Write(out);
-    out->WriteFloat(cellSize);
-    WriteSegObjects(out, objectCount, objects, offsets);
-    out->WriteFloat(detailFactor);
-    out->WriteFloat(textureFactor);
-    WriteSegOptional(out, replacement);
+    yObjSegCell::Write(out);
     WriteSegOptional(out, dryVariant);
     out->WriteFloat(shoreHeight);
     for (const ySegWaterMaterial& m : materials) {
@@ -155,10 +138,7 @@ bool yObjSegWater::Write(yOutput* out)
 
 void yObjSegWater::EnumRefs(yResRefCallback callback, void* context)
 {
-    yObjSegment::EnumRefs(callback, context);
-    EnumSegObjects(objectCount, objects, callback, context);
-    if (replacement)
-        callback(reinterpret_cast<yRes**>(&replacement), "obj_seg", context);
+    yObjSegCell::EnumRefs(callback, context);
     if (dryVariant)
         callback(reinterpret_cast<yRes**>(&dryVariant), "obj_seg", context);
     for (ySegWaterMaterial& m : materials) {
@@ -167,28 +147,23 @@ void yObjSegWater::EnumRefs(yResRefCallback callback, void* context)
     }
 }
 
-float yObjSegWater::GetCellSize()
+float yObjSegWater::DistanceHeight(const ySegCorners&)
 {
-    return cellSize;
+    return 0.0f;
 }
 
-float yObjSegWater::GetMinHeight(float, float h00, float h01, float h10, float h11, float)
+int yObjSegWater::DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                             bool near)
 {
-    return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11));
-}
-
-int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                            float h10, float h11, float W)
-{
+    const float c = cell.c;
+    const float W = cell.height2;
     const yTransObj& m = *cellToCamera;
-    float depth = TransformPoint(m, {c * 0.5f, c * 0.5f, 0.0f}).z;
-    if (replacement && camera->detailDistance * detailFactor < depth)
-        return replacement->Visualize(camera, cellToCamera, c, h00, h01, h10, h11, W);
-    bool near = camera->textureDistance * textureFactor >= depth;
     float S = W + c * shoreHeight / cellSize;
 
-    yVector3 p00 = TransformPoint(m, {0.0f, 0.0f, h00}), p01 = TransformPoint(m, {0.0f, c, h01});
-    yVector3 p10 = TransformPoint(m, {c, 0.0f, h10}), p11 = TransformPoint(m, {c, c, h11});
+    yVector3 p00 = TransformPoint(m, {0.0f, 0.0f, cell.h00});
+    yVector3 p01 = TransformPoint(m, {0.0f, c, cell.h01});
+    yVector3 p10 = TransformPoint(m, {c, 0.0f, cell.h10});
+    yVector3 p11 = TransformPoint(m, {c, c, cell.h11});
     yVector3 w00 = TransformPoint(m, {0.0f, 0.0f, W}), w01 = TransformPoint(m, {0.0f, c, W});
     yVector3 w10 = TransformPoint(m, {c, 0.0f, W}), w11 = TransformPoint(m, {c, c, W});
     yVector3 up = yVector3{m.m.m02, m.m.m12, m.m.m22} / m.scale;
@@ -216,7 +191,7 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
     yVector3 e1A = p01 - p00, e2A = p11 - p01, e1B = p11 - p10, e2B = p10 - p00;
     yVector3 e1W = w01 - w00, e2W = w10 - w00;
 
-    if (h00 <= W && h01 <= W && h10 <= W && h11 <= W) {
+    if (cell.h00 <= W && cell.h01 <= W && cell.h10 <= W && cell.h11 <= W) {
         const yVector3 quad[4] = {w00, w01, w11, w10};
         if (above) {
             draw(quad, 4, kTop, up, e1W, e2W, w00);
@@ -236,9 +211,9 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
 
     ySegWaterPiece water[2], under[2], shore[2], dry[2];
     const yVector3 gA[3] = {p00, p01, p11}, wA[3] = {w00, w01, w11};
-    const float hA[3] = {h00, h01, h11};
+    const float hA[3] = {cell.h00, cell.h01, cell.h11};
     const yVector3 gB[3] = {p11, p00, p10}, wB[3] = {w11, w00, w10};
-    const float hB[3] = {h11, h00, h10};
+    const float hB[3] = {cell.h11, cell.h00, cell.h10};
     CutTriangle(gA, wA, hA, W, S, above, facesA, &water[0], &under[0], &shore[0], &dry[0]);
     CutTriangle(gB, wB, hB, W, S, above, facesB, &water[1], &under[1], &shore[1], &dry[1]);
     for (const ySegWaterPiece& piece : water) {
@@ -258,15 +233,17 @@ int yObjSegWater::Visualize(yCamera* camera, yTransObj* cellToCamera, float c, f
 }
 
 int yObjSegWater::IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction,
-                               float* t, yResTexture** hitMaterial, yVector3* normal, float c,
-                               float h00, float h01, float h10, float h11, float W)
+                               float* t, yResTexture** hitMaterial, yVector3* normal,
+                               const ySegCorners& cell)
 {
+    const float c = cell.c;
+    const float W = cell.height2;
     float S = W + c * shoreHeight / cellSize;
-    const yVector3 corner = {0.0f, 0.0f, h00};
+    const yVector3 corner = {0.0f, 0.0f, cell.h00};
     for (int triangle = 0; triangle < 2; triangle++) {
         // {P00, P01, P11} (x <= y) first, then {P00, P10, P11} (y <= x).
-        yVector3 n =
-            triangle == 0 ? yVector3{h01 - h11, h00 - h01, c} : yVector3{h00 - h10, h10 - h11, c};
+        yVector3 n = triangle == 0 ? yVector3{cell.h01 - cell.h11, cell.h00 - cell.h01, c}
+                                   : yVector3{cell.h00 - cell.h10, cell.h10 - cell.h11, c};
         float denominator = Dot(n, *direction);
         if (!(std::fabs(denominator) > 1e-6f))
             continue;
@@ -289,16 +266,17 @@ int yObjSegWater::IntersectRay(yMemoryStack*, const yVector3* origin, const yVec
 }
 
 int yObjSegWater::IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius,
-                                  float* radiusSquared, bool* hit, yVector3* toSurface, float c,
-                                  float h00, float h01, float h10, float h11, float)
+                                  float* radiusSquared, bool* hit, yVector3* toSurface,
+                                  const ySegCorners& cell)
 {
+    const float c = cell.c;
     const yVector2 upper[3] = {{0.0f, 0.0f}, {0.0f, c}, {c, c}};
     const yVector2 lower[3] = {{0.0f, 0.0f}, {c, c}, {c, 0.0f}};
     // {P00, P01, P11} first, then {P00, P10, P11}; neither short-circuits.
-    bool first = SphereGroundTriangle(*centre, {h01 - h11, h00 - h01, c}, h00, upper, radius,
-                                      radiusSquared, toSurface);
-    bool second = SphereGroundTriangle(*centre, {h00 - h10, h10 - h11, c}, h00, lower, radius,
-                                       radiusSquared, toSurface);
+    bool first = SphereGroundTriangle(*centre, {cell.h01 - cell.h11, cell.h00 - cell.h01, c},
+                                      cell.h00, upper, radius, radiusSquared, toSurface);
+    bool second = SphereGroundTriangle(*centre, {cell.h00 - cell.h10, cell.h10 - cell.h11, c},
+                                       cell.h00, lower, radius, radiusSquared, toSurface);
     *hit = first || second;
     return 1;
 }

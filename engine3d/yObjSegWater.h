@@ -5,18 +5,15 @@
 //   0 ground above the shore line      3 water seen from above
 //   1 ground between water and shore   4 water seen from below
 //   2 ground under water (seen only from under water)
-// Rays and spheres meet only the ground; the water carries nothing.
+// Rays and spheres meet only the ground; the water carries nothing. The
+// placed objects are read, written and referenced, not drawn or tested.
 //
-// Stream data after the segment base:
-//   float cell size, int16 object count n,
-//   n x { coded name of an "obj", float x, float y, float height },
-//   float detail factor, float texture factor,
-//   byte replacement present, [coded name of an "obj_seg"],
+// Stream data after the cell head (objects with offsets: x, y and height):
 //   byte dry variant present, [coded name of an "obj_seg"],
 //   float shore height, 5 x { coded name of a "texture", float ua, va, ub, vb }
 #pragma once
 
-#include "engine3d/yObjSegment.h"
+#include "engine3d/yObjSegCell.h"
 
 class yObjArrayOfSeg;
 
@@ -40,7 +37,7 @@ struct ySegWaterPiece {
     }
 };
 
-class yObjSegWater : public yObjSegment {
+class yObjSegWater : public yObjSegCell {
 public:
     static yRes* NewInstance();
 
@@ -52,17 +49,12 @@ public:
 
     using yObjSegment::IntersectRay;
     using yObjSegment::IntersectSphere;
-    using yObjSegment::Visualize;
-    float GetCellSize() override;
-    int Visualize(yCamera* camera, yTransObj* cellToCamera, float c, float h00, float h01,
-                  float h10, float h11, float height2) override;
     int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal, float c, float h00,
-                     float h01, float h10, float h11, float height2) override;
+                     float* t, yResTexture** material, yVector3* normal,
+                     const ySegCorners& cell) override;
     int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface, float c, float h00,
-                        float h01, float h10, float h11, float height2) override;
-    float GetMinHeight(float c, float h00, float h01, float h10, float h11, float height2) override;
+                        float* radiusSquared, bool* hit, yVector3* toSurface,
+                        const ySegCorners& cell) override;
 
     void DeriveGradients();
 
@@ -86,14 +78,14 @@ public:
     // whole grid.
     static int ApplyDryVariants(yObjArrayOfSeg* grid);
 
-    float cellSize = 1.0f;
-    int objectCount = 0;
-    yObject** objects = nullptr;  // read, written and referenced; not drawn or tested
-    yVector3* offsets = nullptr;
-    float detailFactor = 1.0f;
-    float textureFactor = 1.0f;
-    yObjSegment* replacement = nullptr;  // one reference, or null
-    yObjSegment* dryVariant = nullptr;   // one reference, or null
+    yObjSegment* dryVariant = nullptr;  // one reference, or null
     float shoreHeight = 0.0f;
     ySegWaterMaterial materials[kWaterMaterials] = {};
+
+protected:
+    // W is the entry's second height.
+    int DrawDetail(yCamera* camera, yTransObj* cellToCamera, const ySegCorners& cell,
+                   bool near) override;
+    // The cell's base plane, height 0.
+    float DistanceHeight(const ySegCorners& cell) override;
 };

@@ -81,8 +81,7 @@ bool Finish(yRes* res, bool ok, VRNDataFile* file, const std::string& name, bool
 }
 
 // The fields every segment kind here starts with.
-template <class T>
-bool SegmentHead(Cursor* c, T* seg)
+bool SegmentHead(Cursor* c, yObjSegCell* seg)
 {
     return c->Ref("segattribute", false, &seg->attribute) &&
            c->Float(&seg->cellSize, "the cell size") &&
@@ -287,20 +286,18 @@ bool ParseStarSky(VRNDataSource* s, size_t first, VRNDataFile* file, const std::
 
 // --- summaries
 
-std::string SegHeadText(const yObjSegment* seg, float cell, float detail, float texture,
-                        const yRes* replacement)
+std::string SegHeadText(const yObjSegCell* seg)
 {
     return Format("attribute %s cell %g detail %g texture %g replacement %s",
-                  NameOf(seg->attribute), double(cell), double(detail), double(texture),
-                  NameOf(replacement));
+                  NameOf(seg->attribute), double(seg->cellSize), double(seg->detailFactor),
+                  double(seg->textureFactor), NameOf(seg->replacement));
 }
 
 std::string FlatPolyText(yRes* res)
 {
     auto* s = static_cast<yObjSegFlatPoly*>(res);
-    std::string text =
-        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
-        Format(" objects %d points %d polygons %d", s->objectCount, s->pointCount, s->polyCount);
+    std::string text = SegHeadText(s) + Format(" objects %d points %d polygons %d", s->objectCount,
+                                               s->pointCount, s->polyCount);
     for (int p = 0; p < s->polyCount; p++)
         text += Format(" | %s %d", NameOf(s->polys[p].material), s->polys[p].count);
     return text;
@@ -309,9 +306,8 @@ std::string FlatPolyText(yRes* res)
 std::string PolyhedraText(yRes* res)
 {
     auto* s = static_cast<yObjSegPolyhedra*>(res);
-    std::string text =
-        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
-        Format(" objects %d vertices %d faces %d", s->objectCount, s->vertexCount, s->faceCount);
+    std::string text = SegHeadText(s) + Format(" objects %d vertices %d faces %d", s->objectCount,
+                                               s->vertexCount, s->faceCount);
     for (int f = 0; f < s->faceCount; f++)
         text += Format(" | %s %d", NameOf(s->faces[f].material), s->faces[f].count);
     return text;
@@ -321,9 +317,8 @@ std::string WaterText(yRes* res)
 {
     auto* s = static_cast<yObjSegWater*>(res);
     std::string text =
-        SegHeadText(s, s->cellSize, s->detailFactor, s->textureFactor, s->replacement) +
-        Format(" objects %d dry %s shore %g materials", s->objectCount, NameOf(s->dryVariant),
-               double(s->shoreHeight));
+        SegHeadText(s) + Format(" objects %d dry %s shore %g materials", s->objectCount,
+                                NameOf(s->dryVariant), double(s->shoreHeight));
     for (const ySegWaterMaterial& m : s->materials)
         text += std::string(" ") + NameOf(m.material);
     return text;

@@ -26,6 +26,7 @@
 struct yGridCall {
     enum Kind { kDraw, kRay, kSphere } kind;
     int id;      // the segment's id
+    float edge;  // the cell edge as passed
     float h[4];  // corner heights as passed
     float height2;
     yVector3 point;          // local origin or centre
@@ -42,18 +43,16 @@ public:
     using yObjSegment::IntersectSphere;
     using yObjSegment::Visualize;
     float GetCellSize() override { return ownSize; }
-    int Visualize(yCamera*, yTransObj* cellToCamera, float, float h00, float h01, float h10,
-                  float h11, float height2) override
+    int Visualize(yCamera*, yTransObj* cellToCamera, const ySegCorners& cell) override
     {
-        yGridCall& c = Add(yGridCall::kDraw, h00, h01, h10, h11, height2);
+        yGridCall& c = Add(yGridCall::kDraw, cell);
         c.cellToCamera = *cellToCamera;
         return result;
     }
     int IntersectRay(yMemoryStack*, const yVector3* origin, const yVector3* direction, float* t,
-                     yResTexture** material, yVector3* normal, float, float h00, float h01,
-                     float h10, float h11, float height2) override
+                     yResTexture** material, yVector3* normal, const ySegCorners& cell) override
     {
-        yGridCall& c = Add(yGridCall::kRay, h00, h01, h10, h11, height2);
+        yGridCall& c = Add(yGridCall::kRay, cell);
         c.point = *origin;
         c.direction = *direction;
         if (rayT > 0.0f && rayT < *t) {
@@ -64,10 +63,9 @@ public:
         return result;
     }
     int IntersectSphere(yMemoryStack*, const yVector3* centre, float* radius, float* radiusSquared,
-                        bool* hit, yVector3* toSurface, float, float h00, float h01, float h10,
-                        float h11, float height2) override
+                        bool* hit, yVector3* toSurface, const ySegCorners& cell) override
     {
-        yGridCall& c = Add(yGridCall::kSphere, h00, h01, h10, h11, height2);
+        yGridCall& c = Add(yGridCall::kSphere, cell);
         c.point = *centre;
         *hit = false;
         float length = Length(reported);
@@ -79,9 +77,9 @@ public:
         }
         return result;
     }
-    float GetMinHeight(float, float h00, float h01, float h10, float h11, float) override
+    float GetMinHeight(const ySegCorners& cell) override
     {
-        return std::fmin(std::fmin(h00, h01), std::fmin(h10, h11)) - 1.0f;
+        return std::fmin(std::fmin(cell.h00, cell.h01), std::fmin(cell.h10, cell.h11)) - 1.0f;
     }
 
     std::vector<yGridCall>* log;
@@ -94,9 +92,10 @@ public:
     yVector3 reported = {1.0f, 0.0f, 0.0f};  // normal of ray hits, contact of spheres
 
 private:
-    yGridCall& Add(yGridCall::Kind kind, float h00, float h01, float h10, float h11, float height2)
+    yGridCall& Add(yGridCall::Kind kind, const ySegCorners& cell)
     {
-        log->push_back({kind, id, {h00, h01, h10, h11}, height2, {}, {}, {}});
+        log->push_back(
+            {kind, id, cell.c, {cell.h00, cell.h01, cell.h10, cell.h11}, cell.height2, {}, {}, {}});
         return log->back();
     }
 };

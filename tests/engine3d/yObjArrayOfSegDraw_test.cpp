@@ -26,7 +26,7 @@ public:
     const char* GetTypeName() override { return "obj_car"; }
     int Visualize(yCamera*, yTransObj* toCamera) override
     {
-        log->push_back({yGridCall::kDraw, id, {}, 0, {}, {}, *toCamera});
+        log->push_back({yGridCall::kDraw, id, 0, {}, 0, {}, {}, *toCamera});
         return 1;
     }
     std::vector<yGridCall>* log;

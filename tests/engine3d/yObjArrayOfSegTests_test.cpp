@@ -340,6 +340,7 @@ TEST_F(GridWalk, TurnedSegmentsGetTurnedFramesAndTurnAnswersBack)
     EXPECT_EQ(c.point.y, 70.0f);
     EXPECT_EQ(c.point.z, 40.0f);
     const float heights[4] = {22, 12, 23, 13};
+    EXPECT_EQ(c.edge, 100.0f);
     EXPECT_EQ(std::vector<float>(c.h, c.h + 4), std::vector<float>(heights, heights + 4));
     EXPECT_EQ(c.height2, 7.0f);
     EXPECT_EQ(h.t, 0.5f);

@@ -103,7 +103,7 @@ TEST_F(FlatPolyFiles, ReadAndWrittenBackByteForByteWithItsReferences)
     EXPECT_FLOAT_EQ(p.axis[0], 32.0f / 1024.0f);
     EXPECT_FLOAT_EQ(p.axis[2], 32.0f / 1024.0f);
     EXPECT_FLOAT_EQ(p.axis[3], -32.0f / 1024.0f);
-    EXPECT_EQ(road->GetMinHeight(100.0f, 5.0f, -3.0f, 8.0f, 2.0f, 0.0f), -3.0f);
+    EXPECT_EQ(road->GetMinHeight({100.0f, 5.0f, -3.0f, 8.0f, 2.0f, 0.0f}), -3.0f);
     manager->ReleaseResFile(file);
 }
 
@@ -250,8 +250,8 @@ TEST_F(FlatPolyTests, RaysAgreeWithABisectionOracle)
         float t = limit;
         yResTexture* material = nullptr;
         yVector3 normal = {0, 0, 0};
-        ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10,
-                                   h11, 0.0f),
+        ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal,
+                                   {100.0f, h00, h01, h10, h11, 0.0f}),
                   1);
         ASSERT_EQ(t < limit, expectHit) << n << " oracle s " << lo;
         if (!expectHit) {
@@ -292,8 +292,8 @@ TEST_F(FlatPolyTests, RaysMeetOnlyCollidingPolygonsAndNeverAtTheirEnd)
         float t = row.limit;
         yResTexture* material = nullptr;
         yVector3 normal;
-        ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10,
-                                   h11, 0.0f),
+        ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal,
+                                   {100.0f, h00, h01, h10, h11, 0.0f}),
                   1);
         EXPECT_EQ(material != nullptr, row.hit) << row.label;
         if (row.hit) {
@@ -306,13 +306,13 @@ TEST_F(FlatPolyTests, RaysMeetOnlyCollidingPolygonsAndNeverAtTheirEnd)
     float t = 100.0f;
     yResTexture* material = nullptr;
     yVector3 normal;
-    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 128.0f, 0.0f, 0.0f, 0.0f,
-                               0.0f, 0.0f),
+    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal,
+                               {128.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
               1);
     EXPECT_EQ(material, nullptr);
     t = 100.5f;
-    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 128.0f, 0.0f, 0.0f, 0.0f,
-                               0.0f, 0.0f),
+    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal,
+                               {128.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}),
               1);
     EXPECT_EQ(material, &asphalt);
     EXPECT_EQ(t, 100.0f);
@@ -365,8 +365,8 @@ TEST_F(FlatPolyTests, SpheresAgreeWithDenseSampling)
         float radius = r, radius2 = r * r;
         bool hit = false;
         yVector3 contact = {0, 0, 0};
-        ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
-                                      h00, h01, h10, h11, 0.0f),
+        ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
+                                      {100.0f, h00, h01, h10, h11, 0.0f}),
                   1);
         ASSERT_EQ(hit, best < r) << n << " nearest sample " << best;
         if (!hit) {
@@ -407,17 +407,17 @@ TEST_F(FlatPolyTests, PlacedObjectsStandOnThePatchInTheSegmentsUnits)
     float t = 1000.0f;
     yResTexture* material = nullptr;
     yVector3 normal;
-    ASSERT_EQ(
-        seg.IntersectRay(&stack, &o, &d, &t, &material, &normal, 100.0f, h00, h01, h10, h11, 0.0f),
-        1);
+    ASSERT_EQ(seg.IntersectRay(&stack, &o, &d, &t, &material, &normal,
+                               {100.0f, h00, h01, h10, h11, 0.0f}),
+              1);
     // In the segment's units the ray runs at half speed: t = 200 - 20 - 10.
     EXPECT_NEAR(t, 170.0f, 1e-3f);
     yVector3 centre = {50.0f, 50.0f, ground + 34.0f};
     float radius = 30.0f, radius2 = 900.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f, h00,
-                                  h01, h10, h11, 0.0f),
+    ASSERT_EQ(seg.IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
+                                  {100.0f, h00, h01, h10, h11, 0.0f}),
               1);
     EXPECT_TRUE(hit);
     EXPECT_NEAR(radius, 4.0f, 1e-3f);  // the ball's top lies 30 above the patch
@@ -460,7 +460,7 @@ TEST_F(FlatPolyTests, GroundSkippedFromBelowObjectsStillDrawn)
         yCamera::MakeViewTransform(&view, &row.eye, &toCell, &up, 1.0f);
         camera.polygonCount = 0;
         drawn.clear();
-        ASSERT_EQ(seg.Visualize(&camera, &view, 100.0f, h00, h01, h10, h11, 0.0f), 1);
+        ASSERT_EQ(seg.Visualize(&camera, &view, {100.0f, h00, h01, h10, h11, 0.0f}), 1);
         EXPECT_EQ(camera.polygonCount, row.polygons) << row.label;
         EXPECT_EQ(drawn.size(), 1u) << row.label;
     }
@@ -468,7 +468,7 @@ TEST_F(FlatPolyTests, GroundSkippedFromBelowObjectsStillDrawn)
     ASSERT_TRUE(tiny.Create(64));
     camera.memoryStack = &tiny;
     yTransObj view = IdentityTransObj();
-    EXPECT_EQ(seg.Visualize(&camera, &view, 100.0f, h00, h01, h10, h11, 0.0f), 0);
+    EXPECT_EQ(seg.Visualize(&camera, &view, {100.0f, h00, h01, h10, h11, 0.0f}), 0);
     tiny.Done();
     seg.objects[0] = nullptr;
 }

@@ -161,13 +161,13 @@ TEST(PolyhedraModes, EachModeFollowsItsPartOfTheCell)
     };
     for (const Row& row : rows) {
         ySegPolyhedraPoint p = {0.25f, 0.75f, 0.1f, row.mode};
-        yVector3 at = yObjSegPolyhedra::PlacePoint(p, 100.0f, 10.0f, 20.0f, 30.0f, 70.0f, 55.0f);
+        yVector3 at = yObjSegPolyhedra::PlacePoint(p, {100.0f, 10.0f, 20.0f, 30.0f, 70.0f, 55.0f});
         EXPECT_EQ(at.x, 0.25f) << row.mode;
         EXPECT_EQ(at.y, 0.75f) << row.mode;
         EXPECT_NEAR(at.z, 0.1f + row.base / 100.0f, 1e-6f) << row.mode;
     }
     yObjSegPolyhedra empty;
-    EXPECT_EQ(empty.GetMinHeight(100.0f, 10.0f, 20.0f, 30.0f, 70.0f, 55.0f), 0.0f);
+    EXPECT_EQ(empty.GetMinHeight({100.0f, 10.0f, 20.0f, 30.0f, 70.0f, 55.0f}), 0.0f);
 }
 
 // The wall in a flat cell of edge 100 at height 10: x 40..60, z 10..40.
@@ -230,8 +230,8 @@ TEST_F(PolyhedraWall, RaysMeetFacesFromEitherSide)
         float t = 500.0f;
         yResTexture* material = nullptr;
         yVector3 n = {0, 0, 0};
-        ASSERT_EQ(seg->IntersectRay(&stack, &row.origin, &row.direction, &t, &material, &n, 100.0f,
-                                    10.0f, 10.0f, 10.0f, 10.0f, 0.0f),
+        ASSERT_EQ(seg->IntersectRay(&stack, &row.origin, &row.direction, &t, &material, &n,
+                                    {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f}),
                   1);
         if (row.t == 0.0f) {
             EXPECT_EQ(material, nullptr) << row.label;
@@ -249,8 +249,8 @@ TEST_F(PolyhedraWall, RaysMeetFacesFromEitherSide)
     float t = 500.0f;
     yResTexture* material = nullptr;
     yVector3 n, o = {-50, 50, 25}, d = {1, 0, 0};
-    ASSERT_EQ(seg->IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, 10.0f, 10.0f, 10.0f,
-                                10.0f, 0.0f),
+    ASSERT_EQ(seg->IntersectRay(&stack, &o, &d, &t, &material, &n,
+                                {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f}),
               1);
     EXPECT_NEAR(t, 110.0f, 1e-3f);
     wall->faces[5].material = front;
@@ -266,14 +266,14 @@ TEST_F(PolyhedraWall, TopsOfModeFourFollowTheSecondHeight)
         float t = 500.0f;
         yResTexture* material = nullptr;
         yVector3 n, o = {50, 30, 200}, d = {0, 0, -1};
-        ASSERT_EQ(wall->IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, 10.0f, 10.0f, 10.0f,
-                                     10.0f, height2),
+        ASSERT_EQ(wall->IntersectRay(&stack, &o, &d, &t, &material, &n,
+                                     {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, height2}),
                   1);
         // The top lies 30 above the second height, or the bottom is met
         // from inside when the top sinks below the ground.
         float top = height2 + 30.0f;
         EXPECT_NEAR(200.0f - t, std::fmax(top, 10.0f), 1e-3f) << height2;
-        EXPECT_NEAR(wall->GetMinHeight(100.0f, 10.0f, 10.0f, 10.0f, 10.0f, height2),
+        EXPECT_NEAR(wall->GetMinHeight({100.0f, 10.0f, 10.0f, 10.0f, 10.0f, height2}),
                     std::fmin(10.0f, top), 1e-3f);
     }
 }
@@ -297,8 +297,8 @@ TEST_F(PolyhedraWall, SpheresFindTheNearestPointOfTheWall)
         float r = 15.0f, r2 = 225.0f;
         bool hit = false;
         yVector3 contact = {0, 0, 0};
-        ASSERT_EQ(wall->IntersectSphere(&stack, &c, &r, &r2, &hit, &contact, 100.0f, 10.0f, 10.0f,
-                                        10.0f, 10.0f, 0.0f),
+        ASSERT_EQ(wall->IntersectSphere(&stack, &c, &r, &r2, &hit, &contact,
+                                        {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f}),
                   1);
         ASSERT_EQ(hit, distance < 15.0f) << n;
         if (!hit)
@@ -336,7 +336,7 @@ TEST_F(PolyhedraWall, OnlyFacesTowardsTheCameraAreDrawn)
         yVector3 look = yVector3{50.0f, 50.0f, 25.0f} - row.eye, up = {0, 0, 1};
         yCamera::MakeViewTransform(&view, &row.eye, &look, &up, 1.0f);
         camera.polygonCount = 0;
-        ASSERT_EQ(wall->Visualize(&camera, &view, 100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f), 1);
+        ASSERT_EQ(wall->Visualize(&camera, &view, {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f}), 1);
         EXPECT_EQ(camera.polygonCount, row.faces);
     }
     // (n + 2 V) x 12 bytes do not fit.
@@ -344,7 +344,7 @@ TEST_F(PolyhedraWall, OnlyFacesTowardsTheCameraAreDrawn)
     ASSERT_TRUE(tiny.Create(100));
     camera.memoryStack = &tiny;
     yTransObj view = IdentityTransObj();
-    EXPECT_EQ(wall->Visualize(&camera, &view, 100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f), 0);
+    EXPECT_EQ(wall->Visualize(&camera, &view, {100.0f, 10.0f, 10.0f, 10.0f, 10.0f, 0.0f}), 0);
     tiny.Done();
 }
 

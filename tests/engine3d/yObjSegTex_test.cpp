@@ -219,7 +219,7 @@ class yCellRoot : public yDrawOnlyObject {
 public:
     int Visualize(yCamera* camera, yTransObj* toCamera) override
     {
-        return segment->Visualize(camera, toCamera, c, h[0], h[1], h[2], h[3], 0.0f);
+        return segment->Visualize(camera, toCamera, {c, h[0], h[1], h[2], h[3], 0.0f});
     }
     yObjSegment* segment = nullptr;
     float c = 100.0f;
@@ -404,15 +404,15 @@ TEST_F(SegTexTests, RaysFindTheGroundBetweenTheCorners)
         float t = 100.0f;
         yResTexture* hitMaterial = nullptr;
         yVector3 normal;
-        ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h[0],
-                                        h[1], h[2], h[3], 0.0f),
+        ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal,
+                                        {100.0f, h[0], h[1], h[2], h[3], 0.0f}),
                   1);
-        float want = yObjSegTex::SurfaceHeight(x, y, 100.0f, h[0], h[1], h[2], h[3]);
+        float want = yObjSegTex::SurfaceHeight(x, y, {100.0f, h[0], h[1], h[2], h[3], 0.0f});
         ASSERT_EQ(hitMaterial, material) << x << " " << y;
         EXPECT_NEAR(200.0f - t * 10.0f, want, 0.001f) << x << " " << y;
         EXPECT_GT(normal.z, 0.0f);
     }
-    EXPECT_EQ(segment->GetMinHeight(100.0f, h[0], h[1], h[2], h[3], -99.0f), -20.0f);
+    EXPECT_EQ(segment->GetMinHeight({100.0f, h[0], h[1], h[2], h[3], -99.0f}), -20.0f);
 
     struct Row {
         const char* what;
@@ -430,8 +430,8 @@ TEST_F(SegTexTests, RaysFindTheGroundBetweenTheCorners)
         float t = row.bound;
         yResTexture* hitMaterial = nullptr;
         yVector3 normal = {0, 0, 0};
-        ASSERT_EQ(segment->IntersectRay(&stack, &row.o, &row.d, &t, &hitMaterial, &normal, 100.0f,
-                                        10, 10, 10, 10, 0.0f),
+        ASSERT_EQ(segment->IntersectRay(&stack, &row.o, &row.d, &t, &hitMaterial, &normal,
+                                        {100.0f, 10, 10, 10, 10, 0.0f}),
                   1);
         if (row.t < 0) {
             EXPECT_EQ(hitMaterial, nullptr);
@@ -467,7 +467,7 @@ TEST_F(SegTexTests, SpheresFindTheNearestGroundPoint)
         bool hit = !row.hit;
         yVector3 contact = {7, 7, 7};
         ASSERT_EQ(segment->IntersectSphere(&stack, &row.centre, &radius, &radius2, &hit, &contact,
-                                           100.0f, row.h[0], row.h[1], row.h[2], row.h[3], 0.0f),
+                                           {100.0f, row.h[0], row.h[1], row.h[2], row.h[3], 0.0f}),
                   1);
         EXPECT_EQ(hit, row.hit);
         if (!row.hit) {
@@ -500,26 +500,26 @@ TEST_F(SegTexTests, PlacedObjectsAreTestedInTheSegmentsUnitsAndCollideAlone)
     float t = 1000.0f;
     yResTexture* hitMaterial = nullptr;
     yVector3 normal;
-    ASSERT_EQ(
-        segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h, h, 0.0f),
-        1);
+    ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal,
+                                    {100.0f, h, h, h, h, 0.0f}),
+              1);
     EXPECT_EQ(hitMaterial, ball.ballMaterial);
     EXPECT_FLOAT_EQ(t, 200.0f - 2.0f * (15.0f + 5.0f + 4.0f));
     // No ground without collision: a ray beside the ball passes.
     o = {80, 80, 200};
     t = 1000.0f;
     hitMaterial = nullptr;
-    ASSERT_EQ(
-        segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal, 100.0f, h, h, h, h, 0.0f),
-        1);
+    ASSERT_EQ(segment->IntersectRay(&stack, &o, &d, &t, &hitMaterial, &normal,
+                                    {100.0f, h, h, h, h, 0.0f}),
+              1);
     EXPECT_EQ(hitMaterial, nullptr);
 
     yVector3 centre = {20, 40, 2.0f * 20.0f + 30.0f};
     float radius = 30.0f, radius2 = 900.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
-                                       h, h, h, h, 0.0f),
+    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
+                                       {100.0f, h, h, h, h, 0.0f}),
               1);
     EXPECT_TRUE(hit);
     EXPECT_FLOAT_EQ(radius, 30.0f - 8.0f);
@@ -527,8 +527,8 @@ TEST_F(SegTexTests, PlacedObjectsAreTestedInTheSegmentsUnitsAndCollideAlone)
     centre = {80, 80, 40};
     radius = 30.0f;
     radius2 = 900.0f;
-    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact, 100.0f,
-                                       h, h, h, h, 0.0f),
+    ASSERT_EQ(segment->IntersectSphere(&stack, &centre, &radius, &radius2, &hit, &contact,
+                                       {100.0f, h, h, h, h, 0.0f}),
               1);
     EXPECT_FALSE(hit);
     segment->AllocateObjects(0);

@@ -216,7 +216,7 @@ protected:
         yTransObj view;
         yVector3 look = yVector3{50.0f, 50.0f, W} - eye, up = {0, 0, 1};
         yCamera::MakeViewTransform(&view, &eye, &look, &up, 1.0f);
-        EXPECT_EQ(water.Visualize(&camera, &view, 100.0f, h00, h01, h10, h11, W), 1);
+        EXPECT_EQ(water.Visualize(&camera, &view, {100.0f, h00, h01, h10, h11, W}), 1);
         std::vector<int> drawn;
         for (const yRecordedCall& call : region.calls) {
             int found = -1;
@@ -288,8 +288,8 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
         yVector3 o = {30.0f, row.y, 100.0f}, d = {0.0f, 0.0f, -1.0f}, n;
         float t = 1000.0f;
         yResTexture* material = nullptr;
-        ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, -20.0f, 30.0f,
-                                     -20.0f, 30.0f, 0.0f),
+        ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n,
+                                     {100.0f, -20.0f, 30.0f, -20.0f, 30.0f, 0.0f}),
                   1);
         EXPECT_EQ(material, &textures[row.material]) << row.label;
         EXPECT_NEAR(100.0f - t, -20.0f + row.y * 0.5f, 1e-3f) << row.label;
@@ -300,8 +300,8 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
     yVector3 o = {30.0f, 90.0f, 100.0f}, d = {0.0f, 0.0f, -1.0f}, n;
     float t = 1000.0f;
     yResTexture* material = nullptr;
-    ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n, 100.0f, -20.0f, 30.0f, -20.0f,
-                                 30.0f, 0.0f),
+    ASSERT_EQ(water.IntersectRay(&stack, &o, &d, &t, &material, &n,
+                                 {100.0f, -20.0f, 30.0f, -20.0f, 30.0f, 0.0f}),
               1);
     EXPECT_EQ(material, nullptr);
     textures[0].noCollision = 0;
@@ -311,8 +311,8 @@ TEST_F(WaterDraw, RaysMeetOnlyTheGroundWithTheMaterialOfItsHeight)
     float r = 20.0f, r2 = 400.0f;
     bool hit = false;
     yVector3 contact;
-    ASSERT_EQ(water.IntersectSphere(&stack, &centre, &r, &r2, &hit, &contact, 100.0f, -20.0f, 30.0f,
-                                    -20.0f, 30.0f, 0.0f),
+    ASSERT_EQ(water.IntersectSphere(&stack, &centre, &r, &r2, &hit, &contact,
+                                    {100.0f, -20.0f, 30.0f, -20.0f, 30.0f, 0.0f}),
               1);
     EXPECT_TRUE(hit);
     // The slope rises 1 in 2: the nearest point lies 15 / sqrt(1.25) away.
