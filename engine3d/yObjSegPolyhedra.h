@@ -40,25 +40,10 @@ struct ySegPolyhedraFace {
 
 class yObjSegPolyhedra : public yObjSegCell {
 public:
-    static yRes* NewInstance();
-
-    const char* GetTypeName() override;
-    bool Read(yResFile* file, yInput* in) override;
-    void Unlink() override;
-    bool Write(yOutput* out) override;
-    void EnumRefs(yResRefCallback callback, void* context) override;
+    Y_SEG_CELL_KIND;
 
     // The objects stand at points of the table, not at offsets of their own.
     yObjSegPolyhedra() : yObjSegCell(false) {}
-
-    using yObjSegment::IntersectRay;
-    using yObjSegment::IntersectSphere;
-    int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal,
-                     const ySegCorners& cell) override;
-    int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface,
-                        const ySegCorners& cell) override;
     float GetMinHeight(const ySegCorners& cell) override;
 
     // A point's unit-cell position in the cell.

@@ -39,22 +39,7 @@ struct ySegWaterPiece {
 
 class yObjSegWater : public yObjSegCell {
 public:
-    static yRes* NewInstance();
-
-    const char* GetTypeName() override;
-    bool Read(yResFile* file, yInput* in) override;
-    void Unlink() override;
-    bool Write(yOutput* out) override;
-    void EnumRefs(yResRefCallback callback, void* context) override;
-
-    using yObjSegment::IntersectRay;
-    using yObjSegment::IntersectSphere;
-    int IntersectRay(yMemoryStack* scratch, const yVector3* origin, const yVector3* direction,
-                     float* t, yResTexture** material, yVector3* normal,
-                     const ySegCorners& cell) override;
-    int IntersectSphere(yMemoryStack* scratch, const yVector3* centre, float* radius,
-                        float* radiusSquared, bool* hit, yVector3* toSurface,
-                        const ySegCorners& cell) override;
+    Y_SEG_CELL_KIND;
 
     void DeriveGradients();
 
