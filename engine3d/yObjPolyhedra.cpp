@@ -39,7 +39,8 @@ bool yObjPolyhedra::Read(yResFile* file, yInput* in)
         if (!in->ok)
             return false;
         if (poly->normalVertex < 0 || poly->normalVertex >= poly->count) {
-            SetErrorF("invalid index %d in %s\n", poly->normalVertex, in->GetName());
+            SetErrorF("invalid index %d in %s\n", poly->normalVertex,
+                      EscapedText(in->GetName()).c_str());
             return false;
         }
         return true;

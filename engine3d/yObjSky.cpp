@@ -60,7 +60,7 @@ bool yObjSky::Derive(const char* where)
     if (segments < 3 || segments > kSkyMaxSegments || domeRings < 0 ||
         domeRings > kSkyMaxDomeRings || !Usable(heightB) || !Usable(bandLengthUnit) ||
         (domeRings > 0 && !Usable(ceilingScaleX))) {
-        SetErrorF("invalid sky in %s\n", where);
+        SetErrorF("invalid sky in %s\n", EscapedText(where).c_str());
         return false;
     }
     float f = drawnHeight / heightB;
@@ -318,7 +318,7 @@ bool yObjSkyWithStars::GenerateStars(const char* where)
             if (attempt == kSkyStarAttempts) {
                 free(stars);
                 stars = nullptr;
-                SetErrorF("cannot place stars in %s\n", where);
+                SetErrorF("cannot place stars in %s\n", EscapedText(where).c_str());
                 return false;
             }
             float x = 2.0f * draw() - 1.0f;
@@ -354,13 +354,13 @@ bool yObjSkyWithStars::Read(yResFile* file, yInput* in)
         backgroundKey = in->ReadLongLE();
     bool ok = in->ok != 0;
     if (ok && (count < 0 || count > kSkyMaxStars)) {
-        SetErrorF("invalid count %d in %s\n", int(count), in->GetName());
+        SetErrorF("invalid count %d in %s\n", int(count), EscapedText(in->GetName()).c_str());
         ok = false;
     }
     // At or beyond the distance no candidate could ever be accepted.
     if (ok && !(lowestHeight < starDistance && std::isfinite(starDistance))) {
         SetErrorF("lowest star height %g not below the star distance %g in %s\n",
-                  double(lowestHeight), double(starDistance), in->GetName());
+                  double(lowestHeight), double(starDistance), EscapedText(in->GetName()).c_str());
         ok = false;
     }
     if (ok) {

@@ -115,7 +115,7 @@ bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVect
         return false;
     for (int index : {a, b}) {
         if (index < 0 || index >= count) {
-            SetErrorF("invalid index %d in %s\n", index, in->GetName());
+            SetErrorF("invalid index %d in %s\n", index, EscapedText(in->GetName()).c_str());
             return false;
         }
     }
@@ -124,7 +124,7 @@ bool ReadTextureAnchors(yInput* in, int count, int* anchorA, int* anchorB, yVect
     float dtu = texB->x - texA->x;
     float dtv = texB->y - texA->y;
     if (a == b || !(dtu * dtu + dtv * dtv > 0.0f)) {
-        SetErrorF("invalid texture anchors in %s\n", in->GetName());
+        SetErrorF("invalid texture anchors in %s\n", EscapedText(in->GetName()).c_str());
         return false;
     }
     *anchorA = a;
@@ -152,7 +152,7 @@ bool ReadPointIndices(yInput* in, int count, int pointCount, int* indices)
         return false;
     for (int i = 0; i < count; i++) {
         if (indices[i] < 0 || indices[i] >= pointCount) {
-            SetErrorF("invalid index %d in %s\n", indices[i], in->GetName());
+            SetErrorF("invalid index %d in %s\n", indices[i], EscapedText(in->GetName()).c_str());
             return false;
         }
     }

@@ -59,7 +59,7 @@ bool ReadCount16(yInput* in, int minimum, int maximum, uint32_t minBytesEach, in
         return false;
     if (value < minimum || value > maximum ||
         (value > 0 && uint64_t(value) * minBytesEach > uint64_t(in->BytesLeft()))) {
-        SetErrorF("invalid count %d in %s\n", value, in->GetName());
+        SetErrorF("invalid count %d in %s\n", value, EscapedText(in->GetName()).c_str());
         return false;
     }
     *count = value;

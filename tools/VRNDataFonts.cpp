@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "lib/base/yNumber.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yFontVBI.h"
 #include "lib/gfx/yRegion.h"
@@ -83,7 +84,7 @@ void FillRectF(yRegion* region, float x, float y, float w, float h, uint32_t pix
 // The language buttons' glyphs: small flags, vertically centred on the cell.
 int FlagWidth(int size, float xScale)
 {
-    return static_cast<int>(std::floor(size * 1.15f * xScale + 0.5f));
+    return RoundLimited(size * 1.15f * xScale, 0, yFontVBI::kReach);
 }
 
 void DrawFlag(yRegion* region, yGraphics* graphics, int size, float xScale, bool german)
@@ -210,11 +211,12 @@ bool RenderFont(VRNDataFile* file, yGraphics* graphics, const FontStyle& style, 
 bool ReadPen(VRNDataSource* source, size_t at, Pen* pen)
 {
     long size;
-    if (!source->Int(at, 4, 120, &size) || !source->Float(at + 1, &pen->xScale) ||
-        !source->Float(at + 2, &pen->penX) || !source->Float(at + 3, &pen->penY))
+    if (!source->Int(at, 4, 120, &size) || !source->Float(at + 1, &pen->xScale, 0.0f, 8.0f) ||
+        !source->Float(at + 2, &pen->penX, 0.0f, 64.0f) ||
+        !source->Float(at + 3, &pen->penY, 0.0f, 64.0f))
         return false;
-    if (pen->xScale <= 0.0f || pen->penX < 0.0f || pen->penY < 0.0f)
-        return source->Fail("the scale must be above 0 and the pen at least 0");
+    if (pen->xScale <= 0.0f)
+        return source->Fail("the scale must be above 0");
     pen->size = static_cast<int>(size);
     return true;
 }

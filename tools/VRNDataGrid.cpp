@@ -54,6 +54,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
     float cell = 1000.0f, area = 1.0f, step = 100.0f, deckSteps = 0.0f, waterSteps = 0.0f;
     std::map<char, yLegend> legend;
     std::vector<std::string> rows, heights;
+    std::vector<int> rowLines, heightLines;  // each row's line in the file
     int n = 0;
     auto releaseLegend = [&]() {
         for (auto& entry : legend) {
@@ -115,6 +116,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             else
                 ok = s.Words(1, 1) && (n > 0 || s.Fail("heights before the map"));
             std::vector<std::string>& lines = word == "map" ? rows : heights;
+            std::vector<int>& lineNumbers = word == "map" ? rowLines : heightLines;
             int count = word == "map" ? int(size) : n + 1;
             n = int(size);
             for (int r = 0; ok && r < count; r++) {
@@ -127,6 +129,7 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
                     break;
                 }
                 lines.push_back(s.words[0]);
+                lineNumbers.push_back(s.line);
             }
         } else {
             ok = s.Fail("unknown line '%s'", word.c_str());
@@ -159,7 +162,8 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
         for (int i = 0; ok && i <= n; i++) {
             int digit = HeightDigit(heights[n - j][i]);
             if (digit < 0) {
-                ok = s.Fail("'%c' is no height digit (vertex %d %d)", heights[n - j][i], i, j);
+                ok = s.FailAt(heightLines[n - j], "'%c' is no height digit (vertex %d %d)",
+                              heights[n - j][i], i, j);
                 break;
             }
             grid->Entry(i, j, 0).height = float(digit) * step;
@@ -169,7 +173,8 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             char c = rows[n - 1 - j][i];
             auto found = legend.find(c);
             if (found == legend.end()) {
-                ok = s.Fail("'%c' of cell %d %d is not in the legend", c, i, j);
+                ok = s.FailAt(rowLines[n - 1 - j], "'%c' of cell %d %d is not in the legend", c, i,
+                              j);
                 break;
             }
             for (int k = 0; k < (twoLayers ? 2 : 1); k++) {

@@ -79,18 +79,33 @@ std::string VRNDataSource::Rest(size_t i) const
     return rest;
 }
 
-bool VRNDataSource::Fail(const char* format, ...)
+bool VRNDataSource::FailArgs(int at, const char* format, va_list args)
 {
     char reason[400];
-    va_list args;
-    va_start(args, format);
     vsnprintf(reason, sizeof reason, format, args);
-    va_end(args);
     size_t n = strlen(reason);
     if (n && reason[n - 1] == '\n')
         reason[n - 1] = 0;
-    SetErrorF("%s:%d: %s\n", path.c_str(), line, reason);
+    SetErrorF("%s:%d: %s\n", path.c_str(), at, reason);
     failed = true;
+    return false;
+}
+
+bool VRNDataSource::Fail(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FailArgs(line, format, args);
+    va_end(args);
+    return false;
+}
+
+bool VRNDataSource::FailAt(int at, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FailArgs(at, format, args);
+    va_end(args);
     return false;
 }
 
@@ -118,7 +133,7 @@ bool VRNDataSource::Int(size_t i, long lo, long hi, long* out)
     return true;
 }
 
-bool VRNDataSource::Float(size_t i, float* out)
+bool VRNDataSource::Float(size_t i, float* out, float lo, float hi)
 {
     const char* text = words[i].c_str();
     char* end;
@@ -126,6 +141,8 @@ bool VRNDataSource::Float(size_t i, float* out)
     float value = strtof(text, &end);
     if (end == text || *end || errno || !std::isfinite(value))
         return Fail("'%s' is not a number", text);
+    if (value < lo || value > hi)
+        return Fail("%g is outside %g..%g", double(value), double(lo), double(hi));
     *out = value;
     return true;
 }

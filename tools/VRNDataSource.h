@@ -3,9 +3,14 @@
 // Every mistake is reported with the file, the line and the reason.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+// The largest magnitude of a number in the content (lengths in cm, factors,
+// coordinates): anything larger is a mistake in the source.
+constexpr float kMaxNumber = 1e7f;
 
 class VRNDataSource {
 public:
@@ -21,10 +26,12 @@ public:
 
     // Sets "<file>:<line>: <reason>\n" as the error text; returns false.
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // As Fail, for an earlier line of the file.
+    bool FailAt(int at, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Checks the count of words (the line's keyword included).
     bool Words(size_t least, size_t most);
     bool Int(size_t i, long lo, long hi, long* out);
-    bool Float(size_t i, float* out);
+    bool Float(size_t i, float* out, float lo = -kMaxNumber, float hi = kMaxNumber);
     // A resource name: lower case letters, digits and '_', at most 62.
     bool Name(size_t i, std::string* out);
     // A byte 0..255 by index: "r g b" as three words.
@@ -41,6 +48,8 @@ public:
     bool failed = false;
 
 private:
+    bool FailArgs(int at, const char* format, va_list args);
+
     FILE* file = nullptr;
 };
 

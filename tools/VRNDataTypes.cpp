@@ -47,16 +47,7 @@ std::string KeyText(yResBitmapTransp* t)
 
 std::string QuotedText(const char* s)
 {
-    std::string out = "\"";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; p++) {
-        if (*p == '"' || *p == '\\')
-            out += Format("\\%c", *p);
-        else if (*p < 32 || *p > 126)
-            out += Format("\\x%02x", *p);
-        else
-            out += static_cast<char>(*p);
-    }
-    return out + "\"";
+    return "\"" + EscapedText(s, "\"\\") + "\"";
 }
 
 std::string LongText(yRes* r)

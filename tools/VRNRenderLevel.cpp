@@ -7,6 +7,7 @@
 #include "engine3d/yObjArrayOfSeg.h"
 #include "lib/base/yError.h"
 #include "lib/base/yMemoryStack.h"
+#include "lib/base/yNumber.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegion.h"
 #include "lib/res/yResManager.h"
@@ -26,6 +27,19 @@ void ReadFloat(yResManager* manager, const char* name, float* value)
 }
 
 }  // namespace
+
+bool PictureSize(float width, float height, int* outWidth, int* outHeight)
+{
+    int w = FloorLimited(width, 0, kMaxPictureSide + 1);
+    int h = FloorLimited(height, 0, kMaxPictureSide + 1);
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        SetErrorF("a picture of %g x %g pixels is not made\n", double(width), double(height));
+        return false;
+    }
+    *outWidth = w;
+    *outHeight = h;
+    return true;
+}
 
 yObjArrayOfSeg* FindLevelGrid(yResManager* manager)
 {

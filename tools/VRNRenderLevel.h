@@ -20,6 +20,13 @@ struct VRNLevelView {
     uint32_t background = 0;  // driver pixel where neither sky nor ground is drawn
 };
 
+// The largest picture side in pixels.
+constexpr int kMaxPictureSide = 8192;
+
+// A picture size from given numbers, their whole pixels: false with the error
+// text unless both are 1..kMaxPictureSide.
+bool PictureSize(float width, float height, int* outWidth, int* outHeight);
+
 // The level's grid: "oas", else the first grid of the manager. Null with an
 // error text when there is none; no reference is taken.
 yObjArrayOfSeg* FindLevelGrid(yResManager* manager);

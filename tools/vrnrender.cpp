@@ -60,10 +60,9 @@ int main(int argc, char** argv)
             return Usage();
     }
     float* size = values + required;
-    int width = given > required ? int(size[0]) : 640;
-    int height = given > required ? int(size[1]) : 480;
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) {
-        fprintf(stderr, "vrnrender: a picture of %d x %d pixels is not made\n", width, height);
+    int width = 640, height = 480;
+    if (given > required && !PictureSize(size[0], size[1], &width, &height)) {
+        fprintf(stderr, "vrnrender: %s", GetError());
         return 1;
     }
 

@@ -53,3 +53,22 @@ void PrintError()
     fflush(stdout);
     ClearError();
 }
+
+std::string EscapedText(const char* text, const char* alsoEscaped)
+{
+    std::string out;
+    if (!text)
+        return out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p++) {
+        if (*p < 32 || *p > 126) {
+            out += "\\x";
+            out += "0123456789abcdef"[*p >> 4];
+            out += "0123456789abcdef"[*p & 15];
+        } else {
+            if (strchr(alsoEscaped, *p))
+                out += '\\';
+            out += static_cast<char>(*p);
+        }
+    }
+    return out;
+}

@@ -3,6 +3,8 @@
 // failure up without adding text. Main thread only.
 #pragma once
 
+#include <string>
+
 void SetError(const char* text);
 void SetErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void OutOfMemory();
@@ -12,3 +14,8 @@ void PrintError();
 
 // Longest text kept; longer texts are cut.
 constexpr int kMaxErrorLength = 511;
+
+// text for a message: bytes below 32 or above 126 as \xNN, and each character
+// of alsoEscaped behind a backslash, so that bytes read from a damaged file
+// keep a text on one line. Printable text without those characters is kept.
+std::string EscapedText(const char* text, const char* alsoEscaped = "");

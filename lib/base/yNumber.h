@@ -15,3 +15,9 @@ inline int FloorLimited(float v, int lo, int hi)
     // float(lo) may lie below a large lo: limit the floor again.
     return std::max(lo, std::min(hi, static_cast<int>(std::floor(v))));
 }
+
+// floor(v + 0.5) limited to [lo, hi]: rounding, halves upwards; NaN gives lo.
+inline int RoundLimited(float v, int lo, int hi)
+{
+    return FloorLimited(v + 0.5f, lo, hi);
+}

@@ -4,9 +4,16 @@
 
 #include "lib/base/yError.h"
 #include "lib/base/yNewInit.h"
+#include "lib/base/yNumber.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
+
+namespace {
+// Half-pixel steps between two layers' pens, at most: beyond the glyph's size
+// a wider pen changes nothing.
+constexpr int kMaxLayerSteps = 1024;
+}  // namespace
 
 yFontFineVBI::yFontFineVBI()
 {
@@ -165,9 +172,7 @@ void yFontFineVBI::RenderLayers(yRegion* region, int x, int y, uint8_t ch)
     for (int i = 1; i < layerCount; ++i) {
         float dx = std::fabs(layerPenX[i] - layerPenX[i - 1]);
         float dy = std::fabs(layerPenY[i] - layerPenY[i - 1]);
-        int steps = int(std::floor(2.0f * (dx > dy ? dx : dy) + 0.5f));
-        if (steps < 1)
-            steps = 1;
+        int steps = RoundLimited(2.0f * (dx > dy ? dx : dy), 1, kMaxLayerSteps);
         yRGBColor from{}, to{};
         if (driver) {
             from = driver->PixelToColor(layerColour[i - 1]);
@@ -198,7 +203,7 @@ int yFontFineVBI::DrawChar(yRegion* region, int x, int y, uint8_t ch)
     if (w < 1)
         return w;
     int h = Height();
-    int marginX = int(std::floor(float(h) * xScale / 16.0f + letterSpacing / 2.0f + 0.5f));
+    int marginX = RoundLimited(float(h) * xScale / 16.0f + letterSpacing / 2.0f, -kReach, kReach);
     int marginY = (h + 4) / 8;
     yGraphics* driver = region->GetDriver();
     if (glyphCache && !cache[ch] && driver) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lib/base/yNumber.h"
 #include "lib/gfx/yRegion.h"
 
 namespace {
@@ -11,7 +12,11 @@ constexpr float kFullTurn = 7.0f;  // more than 2 pi: the whole ellipse
 
 int Round(float v)
 {
-    return int(std::floor(v + 0.5f));
+    return RoundLimited(v, -yFontVBI::kReach, yFontVBI::kReach);
+}
+int Floor(float v)
+{
+    return FloorLimited(v, -yFontVBI::kReach, yFontVBI::kReach);
 }
 float Max(float a, float b)
 {
@@ -194,7 +199,7 @@ void yFontVBI::DrawCommands(yRegion* region, const uint8_t* p)
             float x = float(S8(p[1])) * unitX, y = float(S8(p[2])) * unit;
             float rx = float(S8(p[3])) * unitX, ry = float(S8(p[4])) * unit;
             if (!thick)
-                region->PutPixel(int(std::floor(x)), int(std::floor(y)), colour);
+                region->PutPixel(Floor(x), Floor(y), colour);
             else if (c == 0xC0)
                 DrawDot(region, x, y, rx + penX / 2.0f, ry + penY / 2.0f);
             else
@@ -217,14 +222,14 @@ void yFontVBI::FillEllipse(yRegion* region, float cx, float cy, float rx, float 
 
 void yFontVBI::DrawDot(yRegion* region, float x, float y, float rx, float ry)
 {
-    int left = Round(x - rx), right = int(std::floor(x + rx - 0.5f)) + 1;
+    int left = Round(x - rx), right = Floor(x + rx - 0.5f) + 1;
     if (right <= left) {
-        left = int(std::floor(x));
+        left = Floor(x);
         right = left + 1;
     }
-    int top = Round(y - ry), bottom = int(std::floor(y + ry - 0.5f)) + 1;
+    int top = Round(y - ry), bottom = Floor(y + ry - 0.5f) + 1;
     if (bottom <= top) {
-        top = int(std::floor(y));
+        top = Floor(y);
         bottom = top + 1;
     }
     region->FillRect(left, top, right - left, bottom - top, colour);

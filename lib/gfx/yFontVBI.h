@@ -27,6 +27,10 @@ extern const uint8_t* const kVBIGlyphs[256];
 
 class yFontVBI : public yFont {
 public:
+    // Every pixel position and extent is limited to this far either way,
+    // whatever the size, scale, pen and spacing.
+    static constexpr int kReach = 1 << 16;
+
     yFontVBI() = default;
 
     bool Create(uint32_t colour, int size, float xScale, float penX, float penY, bool pixelSnap,

@@ -245,8 +245,13 @@ bool yGraphics16::LoadBitmap(yBitmap** out, yInput* in)
     if (!CreateBitmap(out, width, height))
         return false;
     yBitmap16* bitmap = static_cast<yBitmap16*>(*out);
+    uint16_t* pixels = bitmap->GetPixels();
     if (bytes)
-        in->ReadBlock(bitmap->GetPixels(), static_cast<int32_t>(bytes));
+        in->ReadBlock(pixels, static_cast<int32_t>(bytes));
+    // Pixels are stored little-endian: assemble each in place from its bytes.
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(pixels);
+    for (uint64_t i = 0; i < bytes / 2; i++)
+        pixels[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
     if (!in->ok) {
         bitmap->Done();
         delete bitmap;
@@ -274,14 +279,20 @@ bool yGraphics16::SaveBitmap(yOutput* out, yBitmap* bitmap)
     if (bitmap->GetPixelFormat(&pixels, &bytesPerPixel, &masks[0], &masks[1], &masks[2],
                                &masks[3]) &&
         bytesPerPixel == 2) {
-        uint64_t bytes = static_cast<uint64_t>(width) * height * 2;
-        const uint8_t* p = static_cast<const uint8_t*>(pixels);
-        // Write in pieces: a pixel array may exceed the signed 32-bit count.
-        while (bytes) {
-            int32_t n = bytes > 0x40000000 ? 0x40000000 : static_cast<int32_t>(bytes);
-            out->Write(p, n);
+        // Little-endian, byte by byte, through a buffer of whole pixels.
+        uint64_t count = static_cast<uint64_t>(width) * height;
+        const uint16_t* p = static_cast<const uint16_t*>(pixels);
+        uint8_t buffer[4096];
+        while (count) {
+            uint32_t n =
+                count > sizeof buffer / 2 ? sizeof buffer / 2 : static_cast<uint32_t>(count);
+            for (uint32_t i = 0; i < n; i++) {
+                buffer[2 * i] = static_cast<uint8_t>(p[i]);
+                buffer[2 * i + 1] = static_cast<uint8_t>(p[i] >> 8);
+            }
+            out->Write(buffer, static_cast<int32_t>(2 * n));
             p += n;
-            bytes -= static_cast<uint64_t>(n);
+            count -= n;
         }
     } else {
         for (int y = 0; y < height; y++)

@@ -40,7 +40,7 @@ bool yRes::Init(yResFile* owner, const char* resName)
     yResManager* manager = owner->manager;
     if (yRes* other = manager->FindResAny(resName)) {
         other->refcount--;
-        SetErrorF("double defined resource: %s\n", resName);
+        SetErrorF("double defined resource: %s\n", EscapedText(resName).c_str());
         return false;
     }
     char* copy = strdup(resName);

@@ -279,7 +279,8 @@ bool yResManager::GetRes(yRes** out, const char* resName, const char* type)
 {
     *out = FindRes(resName, type);
     if (!*out) {
-        SetErrorF("resource %s of type %s not present\n", resName, type);
+        SetErrorF("resource %s of type %s not present\n", EscapedText(resName).c_str(),
+                  EscapedText(type).c_str());
         return false;
     }
     return true;
@@ -307,7 +308,7 @@ bool yResManager::CheckFileName(char* fileName, int* kind)
     else if (n > 4 && strcmp(fileName + n - 4, ".yrc") == 0)
         *kind = kResFileCoded;
     else {
-        SetErrorF("invalid resource filename: %s\n", fileName);
+        SetErrorF("invalid resource filename: %s\n", EscapedText(fileName).c_str());
         return false;
     }
     fileName[n - 4] = 0;
@@ -371,7 +372,7 @@ bool yResManager::CreateResFile(const char* filePath, yResFile** out)
     if (!CheckFileName(stem, &kind))
         return false;
     if (FindFileByBase(this, PathFileName(stem))) {
-        SetErrorF("ResFile %s already loaded or created\n", filePath);
+        SetErrorF("ResFile %s already loaded or created\n", EscapedText(filePath).c_str());
         return false;
     }
     yResFile* file = NewResFile(this, stem, kind);
@@ -491,7 +492,7 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         }
         if (file->refcount > 1) {
             ReleaseResFile(included);
-            SetErrorF("circular include in %s\n", in->GetName());
+            SetErrorF("circular include in %s\n", EscapedText(in->GetName()).c_str());
             DoneDelete(&in);
             return false;
         }
@@ -524,7 +525,8 @@ bool yResManager::LoadInFolder(const char* baseWithExt, int kind, yResFile* file
         }
         yResType* type = FindType(typeName);
         if (!type) {
-            SetErrorF("unknown resource type %s in %s\n", typeName, in->GetName());
+            SetErrorF("unknown resource type %s in %s\n", EscapedText(typeName).c_str(),
+                      EscapedText(in->GetName()).c_str());
             break;
         }
         yRes* res = type->factory();

@@ -271,7 +271,7 @@ bool yResPalette::Write(yOutput* out)
 {
     yRes::Write(out);
     if (!palette) {
-        SetErrorF("palette %s has no colours to write\n", name ? name : "");
+        SetErrorF("palette %s has no colours to write\n", EscapedText(name).c_str());
         return false;
     }
     return palette->Save(out) && out->ok;
@@ -306,7 +306,8 @@ bool yResBitmap::ReadBitmap(yInput* in)
 {
     yGraphics* graphics = file->manager->graphics;
     if (!graphics) {
-        SetErrorF("bitmap %s in %s needs a graphics driver\n", name, in->GetName());
+        SetErrorF("bitmap %s in %s needs a graphics driver\n", EscapedText(name).c_str(),
+                  EscapedText(in->GetName()).c_str());
         return false;
     }
     if (!graphics->LoadBitmap(&bitmap, in)) {
@@ -324,7 +325,7 @@ bool yResBitmap::WriteBitmap(yOutput* out)
 {
     yGraphics* graphics = file ? file->manager->graphics : nullptr;
     if (!graphics || !bitmap) {
-        SetErrorF("bitmap %s can not be written without %s\n", name ? name : "",
+        SetErrorF("bitmap %s can not be written without %s\n", EscapedText(name).c_str(),
                   bitmap ? "a graphics driver" : "a bitmap");
         return false;
     }
@@ -348,7 +349,7 @@ bool yResBitmap::Create(yResFile* owner, const char* resName, int width, int hei
         return false;
     yGraphics* graphics = owner->manager->graphics;
     if (!graphics) {
-        SetErrorF("bitmap %s needs a graphics driver\n", resName);
+        SetErrorF("bitmap %s needs a graphics driver\n", EscapedText(resName).c_str());
         Unlink();
         return false;
     }
@@ -521,7 +522,8 @@ bool yResSound::Read(yResFile* owner, yInput* in)
         return false;
     ySoundDrv* driver = owner->manager->sound;
     if (!driver) {
-        SetErrorF("sound %s in %s needs a sound driver\n", name, in->GetName());
+        SetErrorF("sound %s in %s needs a sound driver\n", EscapedText(name).c_str(),
+                  EscapedText(in->GetName()).c_str());
         Unlink();
         return false;
     }
@@ -539,7 +541,7 @@ bool yResSound::Create(yResFile* owner, const char* resName, bool stereo, uint32
         return false;
     ySoundDrv* driver = owner->manager->sound;
     if (!driver) {
-        SetErrorF("sound %s needs a sound driver\n", resName);
+        SetErrorF("sound %s needs a sound driver\n", EscapedText(resName).c_str());
         Unlink();
         return false;
     }
@@ -566,7 +568,7 @@ bool yResSound::Write(yOutput* out)
     yRes::Write(out);
     ySoundDrv* driver = file ? file->manager->sound : nullptr;
     if (!driver || !sound) {
-        SetErrorF("sound %s can not be written without %s\n", name ? name : "",
+        SetErrorF("sound %s can not be written without %s\n", EscapedText(name).c_str(),
                   sound ? "a sound driver" : "a sample");
         return false;
     }

@@ -104,19 +104,25 @@ TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
     struct Row {
         const char* what;
         std::vector<std::string> map;
+        const char* where;  // the line at fault in bad.txt
         const char* reason;
     } rows[] = {
-        {"unknown cell", with(kMap, 10, ".Q="), "'Q' of cell 1 1 is not in the legend"},
-        {"short map line", with(kMap, 10, ".B"), "a map line must be 3 characters"},
-        {"bad height", with(kMap, 14, "45#7"), "'#' is no height digit"},
+        {"unknown cell", with(kMap, 10, ".Q="),
+         "bad.txt:11: ", "'Q' of cell 1 1 is not in the legend"},
+        {"short map line", with(kMap, 10, ".B"), "bad.txt:11: ", "a map line must be 3 characters"},
+        {"bad height", with(kMap, 14, "45#7"), "bad.txt:15: ", "'#' is no height digit"},
         {"map ends early", std::vector<std::string>(kMap.begin(), kMap.begin() + 11),
-         "the map ends after 2 lines"},
-        {"no heights", noHeights, "a level map needs a map and heights"},
-        {"legend twice", with(kMap, 6, "legend . road"), "'.' is in the legend twice"},
-        {"unknown segment", with(kMap, 6, "legend = lake"), "lake, which is not a obj_seg"},
-        {"bad turn", with(kMap, 6, "legend = road 4"), "4"},
-        {"unknown line", with(kMap, 4, "bridge 7"), "unknown line 'bridge'"},
-        {"zero cell", with(kMap, 1, "cell 0"), "the cell edge must be positive"},
+         "bad.txt:11: ", "the map ends after 2 lines"},
+        {"no heights", noHeights, "bad.txt:12: ", "a level map needs a map and heights"},
+        {"legend twice", with(kMap, 6, "legend . road"),
+         "bad.txt:7: ", "'.' is in the legend twice"},
+        {"unknown segment", with(kMap, 6, "legend = lake"),
+         "bad.txt:7: ", "lake, which is not a obj_seg"},
+        {"bad turn", with(kMap, 6, "legend = road 4"), "bad.txt:7: ", "4"},
+        {"unknown line", with(kMap, 4, "bridge 7"), "bad.txt:5: ", "unknown line 'bridge'"},
+        {"zero cell", with(kMap, 1, "cell 0"), "bad.txt:2: ", "the cell edge must be positive"},
+        {"huge cell", with(kMap, 1, "cell 1e30"), "bad.txt:2: ", "1e+30 is outside -1e+07..1e+07"},
+        {"huge step", with(kMap, 3, "step -2e7"), "bad.txt:4: ", "-2e+07 is outside"},
     };
     yRes* road = Find<yRes>("road");
     yRes* grass = Find<yRes>("grass");
@@ -128,7 +134,7 @@ TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
         ASSERT_FALSE(Parse("grid.txt", {"obj_arrayofseg oas bad.txt"}));
         std::string text = GetError() ? GetError() : "";
         EXPECT_NE(text.find("grid.txt:1: "), std::string::npos) << text;
-        EXPECT_NE(text.find("bad.txt:"), std::string::npos) << text;
+        EXPECT_NE(text.find(row.where), std::string::npos) << text;
         EXPECT_NE(text.find(row.reason), std::string::npos) << text;
         EXPECT_EQ(road->refcount, roadCount);
         EXPECT_EQ(grass->refcount, grassCount);

@@ -15,6 +15,33 @@
 
 namespace {
 
+TEST(RenderLevel, PictureSizeTakesWholePixelsWithinItsBounds)
+{
+    struct Case {
+        float width, height;
+        int expectedWidth, expectedHeight;  // 0: refused
+        const char* text;
+    } cases[] = {
+        {64.0f, 48.0f, 64, 48, ""},
+        {640.75f, 1.5f, 640, 1, ""},
+        {8192.0f, 8192.0f, 8192, 8192, ""},
+        {8193.0f, 10.0f, 0, 0, "a picture of 8193 x 10 pixels is not made\n"},
+        {1e30f, 10.0f, 0, 0, "a picture of 1e+30 x 10 pixels is not made\n"},
+        {10.0f, -3e9f, 0, 0, "a picture of 10 x -3e+09 pixels is not made\n"},
+        {0.5f, 10.0f, 0, 0, "a picture of 0.5 x 10 pixels is not made\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ClearError();
+        int width = 0, height = 0;
+        bool made = PictureSize(c.width, c.height, &width, &height);
+        EXPECT_EQ(made, c.expectedWidth != 0);
+        EXPECT_EQ(width, c.expectedWidth);
+        EXPECT_EQ(height, c.expectedHeight);
+        EXPECT_STREQ(GetError() ? GetError() : "", c.text);
+    }
+}
+
 TEST(RenderLevel, ViewShowsTheSkyBehindTheGround)
 {
 #ifndef VARNELO_RES_DIR

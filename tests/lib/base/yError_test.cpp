@@ -39,3 +39,22 @@ TEST(ErrorText, ResetFromItsOwnBuffer)
     SetError(GetError());
     EXPECT_STREQ(GetError(), "kept text\n");
 }
+
+TEST(ErrorText, EscapedTextKeepsPrintableTextAndEscapesEveryOtherByte)
+{
+    struct Case {
+        const char* text;
+        const char* also;
+        const char* expected;
+    } cases[] = {
+        {"tst_blob", "", "tst_blob"},
+        {"a b~!\"\\", "", "a b~!\"\\"},  // printable bytes are kept
+        {"line\nbreak", "", "line\\x0abreak"},
+        {"\x1b[2J\t\x7f\x80\xff", "", "\\x1b[2J\\x09\\x7f\\x80\\xff"},
+        {"say \"hi\\\"", "\"\\", "say \\\"hi\\\\\\\""},  // the dump tool's quoting
+        {"", "\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapedText(c.text, c.also), c.expected) << c.text;
+    EXPECT_EQ(EscapedText(nullptr), "");
+}

@@ -37,3 +37,19 @@ TEST(Number, FloorLimitedTakesTheFloorWithinItsBoundsForAnyFloat)
         EXPECT_EQ(FloorLimited(c.v, c.lo, c.hi), c.expected)
             << c.v << " in [" << c.lo << ", " << c.hi << "]";
 }
+
+TEST(Number, RoundLimitedRoundsHalvesUpWithinItsBoundsForAnyFloat)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float v;
+        int lo, hi, expected;
+    } cases[] = {
+        {2.49f, 0, 10, 2},     {2.5f, 0, 10, 3},        {-2.5f, -10, 10, -2},
+        {-2.51f, -10, 10, -3}, {9.6f, 0, 9, 9},         {-0.6f, 0, 9, 0},
+        {nan, -4, 4, -4},      {1e30f, -100, 100, 100}, {-1e30f, -100, 100, -100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundLimited(c.v, c.lo, c.hi), c.expected)
+            << c.v << " in [" << c.lo << ", " << c.hi << "]";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,29 @@ TEST(FontFineVBI, StepsInterpolatePenAndColour)
     // The base pen and colour end at the last layer's; the layers stay.
     EXPECT_EQ(f->GetLayerCount(), 2);
     EXPECT_EQ(f->GetColor(), 0xF800u);
+}
+
+TEST(FontFineVBI, FarApartLayersAndHugeScalesDrawInBoundedSteps)
+{
+    yGraphics16Mem driver;
+    ASSERT_TRUE(driver.Init());
+    struct Setting {
+        float xScale, outer, inner;
+    } settings[] = {{1.0f, 1e30f, 0.0f},
+                    {1e30f, 2.0f, 1.0f},
+                    {-1e30f, 2.0f, 1.0f},
+                    {1.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(::testing::Message() << s.xScale << " " << s.outer);
+        yFontFineVBI f;
+        ASSERT_TRUE(f.Create(0xFFFF, 16, s.xScale, s.inner, s.inner, true, 0.0f, false, 0, false));
+        f.AddLayer(s.outer, s.outer, 0x001F);
+        yTestCanvas canvas;
+        ASSERT_TRUE(canvas.Init(&driver, 24, 24));
+        canvas.region->Clear(0);
+        int width = f.DrawChar(canvas.region, 4, 4, 'W');
+        EXPECT_TRUE(width >= -yFontVBI::kReach && width <= yFontVBI::kReach) << width;
+    }
 }
 
 TEST(FontFineVBI, DirectDrawingNarrowsTheClipToTheGlyphBox)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -303,6 +304,39 @@ TEST(FontVBI, RenderedInkStaysInTheWidenedCell)
                         << "code " << c << " size " << s.size << " at " << x << "," << y;
                 }
             EXPECT_EQ(ink > 0, c != ' ') << c;
+        }
+    }
+}
+
+TEST(FontVBI, UnboundedSettingsStayWithinTheReach)
+{
+    yGraphics16Mem driver;
+    ASSERT_TRUE(driver.Init());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int reach = yFontVBI::kReach;
+    struct Setting {
+        float xScale, pen, spacing;
+        int width;  // of 'W'; 0: any width within the reach
+    } settings[] = {
+        {1.0f, 1e30f, 0.0f, 0},     {1e30f, 2.0f, 0.0f, reach},   {-1e30f, 2.0f, 0.0f, -reach},
+        {1.0f, 2.0f, 1e30f, reach}, {1.0f, 2.0f, -1e30f, -reach}, {1.0f, nan, 0.0f, 0},
+        {nan, 2.0f, 0.0f, -reach},  {1e30f, 1e30f, 1e30f, reach},
+    };
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(::testing::Message() << s.xScale << " " << s.pen << " " << s.spacing);
+        for (bool snap : {false, true}) {
+            auto f = MakeFont(16, s.pen, snap, s.xScale, s.spacing);
+            int width = f->CharWidth('W');
+            EXPECT_TRUE(width >= -reach && width <= reach) << width;
+            if (s.width) {
+                EXPECT_EQ(width, s.width);
+            }
+            // Strokes, arcs, dots and filled ellipses, clipped to the canvas.
+            yTestCanvas canvas;
+            ASSERT_TRUE(canvas.Init(&driver, 24, 24));
+            canvas.region->Clear(0);
+            for (uint8_t c : {'W', 'O', '-', '.', 'i', 'B', '%'})
+                f->DrawChar(canvas.region, 4, 4, c);
         }
     }
 }

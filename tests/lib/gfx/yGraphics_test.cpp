@@ -156,6 +156,21 @@ TEST(Graphics16, BitmapRecordsRoundTrip)
     EXPECT_EQ(out.Bytes(), bytes);
     b->Done();
     delete b;
+
+    // Larger than one write buffer: every pixel, low byte first, across its ends.
+    std::vector<uint16_t> many(61 * 37);
+    for (size_t i = 0; i < many.size(); i++)
+        many[i] = static_cast<uint16_t>(i * 40503u + 0x1234u);
+    bytes = Record(61, 37, many);
+    yTestInput large(bytes, 4);
+    ASSERT_TRUE(d->LoadBitmap(&b, &large));
+    EXPECT_EQ(b->GetPixel(60, 36), many.back());
+    EXPECT_EQ(b->GetPixel(35, 33), many[33 * 61 + 35]);
+    yTestOutput again;
+    ASSERT_TRUE(d->SaveBitmap(&again, b));
+    EXPECT_EQ(again.Bytes(), bytes);
+    b->Done();
+    delete b;
 }
 
 TEST(Graphics16, EmptyBitmapRecordsReadNoPixels)

@@ -194,6 +194,12 @@ TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
     ASSERT_TRUE(WriteTestResFile(P("res/double.yrb"), {"base.yrb"}, {Blob("d1"), Blob("shared")}));
     ASSERT_TRUE(WriteTestResFile(P("res/unknown.yrb"), {"base.yrb"},
                                  {Blob("u1"), {false, "tst_nope", "u2", ""}}));
+    // Damaged names: control bytes, a line break and bytes above 126.
+    ASSERT_TRUE(WriteTestResFile(P("res/rawtype.yrb"), {"base.yrb"},
+                                 {{false, "tst_\x1b[2J\nx", "t1", ""}}));
+    ASSERT_TRUE(WriteTestResFile(P("res/rawname.yrb"), {"base.yrb"},
+                                 {Blob("sh\tx\xff"), Blob("sh\tx\xff")}));
+    ASSERT_TRUE(WriteTestResFile(P("res/rawinc.yrb"), {"a\nb.txt"}, {}));
     ASSERT_TRUE(WriteTestResFile(P("res/missing.yrb"), {"base.yrb", "sub/gone.yrb"}, {Blob("m1")}));
     ASSERT_TRUE(
         WriteTestResFile(P("res/badref.yrb"), {"base.yrb"}, {Blob("r1"), Ref("r2", "absent")}));
@@ -225,6 +231,10 @@ TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
         {"sub/loop2.yrb", "circular include in " + P("res/sub/loop2.yrb") + "\n"},
         {"double.yrb", "double defined resource: shared\n"},
         {"unknown.yrb", "unknown resource type tst_nope in " + P("res/unknown.yrb") + "\n"},
+        {"rawtype.yrb",
+         "unknown resource type tst_\\x1b[2J\\x0ax in " + P("res/rawtype.yrb") + "\n"},
+        {"rawname.yrb", "double defined resource: sh\\x09x\\xff\n"},
+        {"rawinc.yrb", "invalid resource filename: a\\x0ab.txt\n"},
         {"missing.yrb", "can not open " + P("res/sub/gone.yrb") + " (No such file or directory)\n"},
         {"badref.yrb", "resource absent of type  not present\n"},
         {"badname.yrb", "invalid resource filename: base.YRB\n"},
