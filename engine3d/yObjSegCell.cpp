@@ -22,7 +22,8 @@ bool RefusesSelf(const yRes* self, const yRes* target, yInput* in)
 {
     if (target != self)
         return false;
-    SetErrorF("resource %s refers to itself in %s\n", self->name, in->GetName());
+    SetErrorF("resource %s refers to itself in %s\n", EscapedText(self->name).c_str(),
+              EscapedText(in->GetName()).c_str());
     return true;
 }
 
