@@ -11,6 +11,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yPath.h"
 #include "lib/base/yStream.h"
+#include "lib/base/yWholeFile.h"
 #include "lib/res/yRes.h"
 
 namespace {
@@ -146,15 +147,15 @@ bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vect
 {
     const std::string path = Staged(name);
     staged.push_back(name);
-    yOutputFile plain;
+    yWholeFile whole;
+    if (!whole.Open(path.c_str(), 16384))
+        return false;
     yOutputCodedFile coded;
-    yOutput* out = &plain;
+    yOutput* out = whole.GetOutput();
     if (IsCoded(name)) {
-        if (!coded.Create(path.c_str(), 4096, nullptr, 16384, kMethod))
+        if (!coded.Create(path.c_str(), 4096, out, 0, kMethod))
             return false;
         out = &coded;
-    } else if (!plain.Create(path.c_str(), 16384)) {
-        return false;
     }
     for (const std::string& include : data->includes) {
         out->WriteBool(true);
@@ -169,12 +170,16 @@ bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vect
     }
     out->WriteBool(false);
     out->WriteCodedString("endoffile");
-    out->Done();
+    if (out == &coded) {
+        if (!written)
+            coded.ok = 0;  // nothing more is passed on; the failure's text stays
+        coded.Done();
+    }
     if (!written || !out->ok) {
-        unlink(path.c_str());
+        whole.Abandon();
         return false;
     }
-    return ReadFileBytes(path, bytes);
+    return whole.Commit() && ReadFileBytes(path, bytes);
 }
 
 bool VRNDataBuilder::Validate(VRNDataFile* data, const std::string& name,
