@@ -11,6 +11,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yPath.h"
 #include "lib/base/yStream.h"
+#include "lib/base/yWholeFile.h"
 #include "lib/res/yRes.h"
 
 namespace {
@@ -146,15 +147,15 @@ bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vect
 {
     const std::string path = Staged(name);
     staged.push_back(name);
-    yOutputFile plain;
+    yWholeFile whole;
+    if (!whole.Open(path.c_str(), 16384))
+        return false;
     yOutputCodedFile coded;
-    yOutput* out = &plain;
+    yOutput* out = whole.GetOutput();
     if (IsCoded(name)) {
-        if (!coded.Create(path.c_str(), 4096, nullptr, 16384, kMethod))
+        if (!coded.Create(path.c_str(), 4096, out, 0, kMethod))
             return false;
         out = &coded;
-    } else if (!plain.Create(path.c_str(), 16384)) {
-        return false;
     }
     for (const std::string& include : data->includes) {
         out->WriteBool(true);
@@ -169,12 +170,16 @@ bool VRNDataBuilder::Write(VRNDataFile* data, const std::string& name, std::vect
     }
     out->WriteBool(false);
     out->WriteCodedString("endoffile");
-    out->Done();
+    if (out == &coded) {
+        if (!written)
+            coded.ok = 0;  // nothing more is passed on; the failure's text stays
+        coded.Done();
+    }
     if (!written || !out->ok) {
-        unlink(path.c_str());
+        whole.Abandon();
         return false;
     }
-    return ReadFileBytes(path, bytes);
+    return whole.Commit() && ReadFileBytes(path, bytes);
 }
 
 bool VRNDataBuilder::Validate(VRNDataFile* data, const std::string& name,
@@ -254,15 +259,55 @@ bool VRNDataBuilder::Finish()
             return false;
         }
     }
-    for (const auto& output : outputs) {
-        const std::string target = res + "/" + output.second;
-        if (rename(Staged(output.second).c_str(), target.c_str()) != 0) {
-            SetErrorF("can not move %s to %s (%s)\n", Staged(output.second).c_str(), target.c_str(),
-                      strerror(errno));
-            RemoveStaged();
-            return false;
+    return MoveIntoPlace(outputs);
+}
+
+// Each old file is kept in the staging folder (a second link to it, or the
+// file itself moved there) until every new file is in place; a failure
+// part-way puts the old files back and removes the new ones that had none,
+// so that the resource folder holds either all old or all new files.
+bool VRNDataBuilder::MoveIntoPlace(const std::vector<std::pair<VRNDataFile*, std::string>>& outputs)
+{
+    struct Move {
+        std::string from, to, old;
+        bool kept = false, moved = false;
+    };
+    std::vector<Move> moves;
+    for (const auto& output : outputs)
+        moves.push_back(
+            {Staged(output.second), res + "/" + output.second, Staged(output.second) + ".old"});
+    bool ok = true;
+    for (Move& m : moves) {
+        struct stat st;
+        if (lstat(m.to.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            unlink(m.old.c_str());
+            m.kept = link(m.to.c_str(), m.old.c_str()) == 0;
+            if (!m.kept && rename(m.to.c_str(), m.old.c_str()) != 0) {
+                SetErrorF("can not move %s to %s (%s)\n", m.to.c_str(), m.old.c_str(),
+                          strerror(errno));
+                ok = false;
+                break;
+            }
+            m.kept = true;
         }
+        // A directory in the way fails here, before it is touched.
+        if (rename(m.from.c_str(), m.to.c_str()) != 0) {
+            SetErrorF("can not move %s to %s (%s)\n", m.from.c_str(), m.to.c_str(),
+                      strerror(errno));
+            ok = false;
+            break;
+        }
+        m.moved = true;
     }
+    for (Move& m : moves) {
+        if (!ok && m.kept && rename(m.old.c_str(), m.to.c_str()) != 0)
+            continue;  // the old file stays in the staging folder, not lost
+        if (!ok && !m.kept && m.moved)
+            unlink(m.to.c_str());
+        unlink(m.old.c_str());
+    }
+    if (!ok)
+        RemoveStaged();
     staged.clear();
-    return true;
+    return ok;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/dev/ySoundDrv.h"
@@ -94,6 +95,7 @@ private:
     bool Validate(VRNDataFile* data, const std::string& name, const std::vector<uint8_t>& bytes);
     std::string Staged(const std::string& baseName) const { return staging + "/" + baseName; }
     void RemoveStaged();
+    bool MoveIntoPlace(const std::vector<std::pair<VRNDataFile*, std::string>>& outputs);
 
     yGraphics16 graphics;
     ySoundDrv16 sound;

@@ -5,6 +5,7 @@
 // type reads as in the game.
 //   vrndump <file>...
 //   vrndump --sheet <prefix> <picture.ppm> <file>   all glyphs of a font on one sheet
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
+#include "lib/base/yWholeFile.h"
 #include "lib/dev/ySoundDrv.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
@@ -88,17 +90,25 @@ bool Sheet(yResManager* manager, const char* prefix, const char* picture, const 
         }
     }
     manager->ReleaseResFile(file);
-    FILE* out = fopen(picture, "wb");
-    if (!out) {
+    // A failed write keeps what the file held (see yWholeFile).
+    yWholeFile sheet;
+    if (!sheet.Open(picture, 65536)) {
         SetErrorF("can not create %s\n", picture);
         return false;
     }
-    fprintf(out, "P6\n%d %d\n255\n", w, h);
-    bool ok = fwrite(rgb.data(), 1, rgb.size(), out) == rgb.size();
-    ok = fclose(out) == 0 && ok;
-    if (!ok)
+    yOutput* out = sheet.GetOutput();
+    out->Printf("P6\n%d %d\n255\n", w, h);
+    for (size_t at = 0; at < rgb.size(); at += 0x40000000u) {
+        size_t part = std::min<size_t>(rgb.size() - at, 0x40000000u);
+        out->Write(rgb.data() + at, static_cast<int32_t>(part));
+    }
+    out->Flush();
+    if (!out->ok) {
+        sheet.Abandon();
         SetErrorF("can not write %s\n", picture);
-    return ok;
+        return false;
+    }
+    return sheet.Commit();
 }
 
 }  // namespace

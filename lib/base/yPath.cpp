@@ -449,27 +449,36 @@ int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* f
 {
     char base[PATH_MAX];
     if (folder) {
-        if (!CopyPath(base, sizeof base, folder))
+        if (!CopyPath(base, sizeof base, folder)) {
+            errno = 0;
             return -1;
+        }
     } else {
         GetTempDirectory(base, sizeof base);
     }
     for (long tries = 0; tries < kTempNames; tries++) {
-        if (!MakeTempFileName(dst, capacity, suffix, base))
+        if (!MakeTempFileName(dst, capacity, suffix, base)) {
+            errno = 0;
             return -1;
+        }
         NativePath native(dst);
-        if (!native.ok)
+        if (!native.ok) {
+            errno = 0;
             return -1;
+        }
         // O_EXCL with O_NOFOLLOW: a name planted meanwhile (a link above all)
         // is never opened; the next name is tried instead.
         int fd = open(native.text, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0)
             return fd;
-        if (errno != EEXIST) {
-            SetErrorF("creating temporary file %s failed (%s)\n", native.text, strerror(errno));
+        int reason = errno;
+        if (reason != EEXIST) {
+            SetErrorF("creating temporary file %s failed (%s)\n", native.text, strerror(reason));
+            errno = reason;
             return -1;
         }
     }
     SetErrorF("no free temporary file name in %s\n", base);
+    errno = 0;
     return -1;
 }

@@ -52,7 +52,9 @@ int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char*
 // planted link is never followed), trying the next name while one exists.
 // Every writer of a temporary file goes through it. The file is opened for
 // reading and writing with mode 0600. Returns the descriptor, -1 on failure
-// with the error text set; dst holds the file's path.
+// with the error text set and errno the system's reason when the file could
+// not be created (0 when no name was left or the path did not fit); dst
+// holds the file's path.
 int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* folder);
 // Test hook: sets the counter's last four characters (0-9, a-z).
 void SetTempNameCounter(const char* digits);

@@ -132,6 +132,8 @@ class yOutputFile : public yOutput {
 public:
     ~yOutputFile() override;
 
+    // Truncates a file that is there; a file written whole goes through
+    // yWholeFile instead, which keeps the old file when a write fails.
     bool Create(const char* name, uint32_t bufferSize);
     // Takes over an open descriptor (such as CreateTempFile's); it is closed
     // by Done, also when Init fails.

@@ -7,6 +7,7 @@
 
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
+#include "lib/base/yWholeFile.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yColor.h"
 #include "lib/gfx/yGraphics.h"
@@ -201,9 +202,11 @@ bool WriteBMP(const char* fileName, yBitmap* bitmap, int bits, yPalette* palette
         SetErrorF("bitmap of %d x %d pixels is too large for %s\n", width, height, fileName);
         return false;
     }
-    yOutputFile out;
-    if (!out.Create(fileName, 16364))
+    // A failed write keeps what the file held (see yWholeFile).
+    yWholeFile file;
+    if (!file.Open(fileName, 16364))
         return false;
+    yOutput& out = *file.GetOutput();
     out.WriteWordLE(kMagic);
     out.WriteLongLE(static_cast<uint32_t>(dataOffset + imageSize));
     out.WriteLongLE(0);
@@ -251,13 +254,7 @@ bool WriteBMP(const char* fileName, yBitmap* bitmap, int bits, yPalette* palette
         }
         out.Write(row.data(), static_cast<int32_t>(rowSize));
     }
-    out.Done();
-    if (!out.ok) {
-        // No truncated picture is left behind.
-        std::remove(out.name);
-        return false;
-    }
-    return true;
+    return file.Commit();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yNewInit.h"
 #include "lib/base/yStream.h"
+#include "lib/base/yWholeFile.h"
 
 bool (*RegisterEngineResTypes)(yResManager* manager) = nullptr;
 
@@ -555,39 +556,16 @@ bool yResManager::SaveResFile(yResFile* file, int method)
     AppendExtension(target, file->kind);
 
     // Written beside the target and renamed over it, so a failed save keeps
-    // the old file. The coded stream keys on the target's name.
-    char folder[kPathSize];
-    snprintf(folder, sizeof folder, "%s", target);
-    char* base = const_cast<char*>(PathFileName(folder));
-    if (base > folder + 1)
-        base[-1] = 0;
-    else
-        base[0] = 0;
-    char temp[kPathSize];
-    int fd = CreateTempFile(temp, sizeof temp, nullptr, folder[0] ? folder : "/");
-    if (fd < 0)
+    // the old file (yWholeFile). The coded stream keys on the target's name.
+    yWholeFile whole;
+    if (!whole.Open(target, kSaveBuffer))
         return false;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-
-    yOutputFile* plain = AttachTempFile(fd, temp);
-    if (!plain)
-        return false;
-    yOutput* out = plain;
+    yOutput* out = whole.GetOutput();
+    yOutputCodedFile coded;
     if (file->kind == kResFileCoded) {
-        yOutputCodedFile* coded = new (std::nothrow) yOutputCodedFile;
-        if (!coded || !coded->Create(target, kCodedSaveBuffer, plain, 0, method)) {
-            if (!coded)
-                OutOfMemory();
-            delete coded;
-            plain->Done();
-            delete plain;
-            unlink(temp);
+        if (!coded.Create(target, kCodedSaveBuffer, out, 0, method))
             return false;
-        }
-        coded->ownsInner = 1;  // ends the file stream with it
-        out = coded;
+        out = &coded;
     }
 
     for (yResInclude* inc = file->includes.first; inc; inc = inc->next) {
@@ -613,16 +591,16 @@ bool yResManager::SaveResFile(yResFile* file, int method)
         out->WriteBool(false);
         out->WriteCodedString(kEndOfFile);
     }
-    out->Done();
-    written = written && out->ok;
-    delete out;
-    if (written && rename(temp, target) != 0) {
-        SetErrorF("can not write to %s (%s)\n", target, strerror(errno));
-        written = false;
+    if (out == &coded) {
+        if (!written)
+            coded.ok = 0;  // nothing more is passed on; the failure's text stays
+        coded.Done();
     }
-    if (!written)
-        unlink(temp);
-    return written;
+    if (!written || !out->ok) {
+        whole.Abandon();
+        return false;
+    }
+    return whole.Commit();
 }
 
 void yResManager::MergeIncludes(yResFile* file)

@@ -1,6 +1,7 @@
 #include "lib/gfx/yBMP.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "lib/base/yError.h"
+#include "lib/base/yPath.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yColor.h"
 #include "tests/lib/gfx/yGfxTestDriver.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#include "tests/support/yTestMount.h"
 
 namespace {
 
@@ -247,6 +250,40 @@ TEST_F(BMPFiles, BadFilesAreRefusedWithTheirTexts)
     // A file that cannot be created is reported, and nothing is left behind.
     yBitmap* small = NewBitmap(1, 1, {0});
     EXPECT_FALSE(WriteBMP24(Path("no/such/folder.bmp").c_str(), small));
+}
+
+// The writers go through the shared writer (yWholeFile): a device at the
+// picture's place is written and stays; a picture that does not fit the
+// disk keeps the old one, and no temporary file is left.
+TEST_F(BMPFiles, FailedWritesKeepWhatWasThere)
+{
+    yBitmap* small = NewBitmap(2, 2, {1, 2, 3, 4});
+    std::string why;
+    if (!MakeFullDevice(Path("full"), &why))
+        VARNELO_SKIP_OR_FAIL(why);
+    EXPECT_FALSE(WriteBMP24(Path("full").c_str(), small));
+    EXPECT_EQ(std::string(GetError()),
+              "can not write to " + Path("full") + " (No space left on device)\n");
+    struct stat st;
+    ASSERT_EQ(lstat(Path("full").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    yTestMount disk;
+    if (!disk.Mount(Path("disk"), 64 * 1024, &why))
+        VARNELO_SKIP_OR_FAIL(why);
+    const std::string picture = Path("disk/view.bmp");
+    ASSERT_TRUE(WriteBMP8(picture.c_str(), nullptr, small)) << GetError();
+    const std::vector<uint8_t> old = FileBytes(picture);
+    yBitmap* big = NewBitmap(200, 200, std::vector<uint16_t>(200 * 200, 0x1234));
+    EXPECT_FALSE(WriteBMP24(picture.c_str(), big));
+    EXPECT_EQ(std::string(GetError()),
+              "can not write to " + picture + " (No space left on device)\n");
+    EXPECT_EQ(FileBytes(picture), old);
+    yDirectory listing;
+    ASSERT_TRUE(listing.Read(Path("disk").c_str(), false));
+    ASSERT_NE(listing.entries.first, nullptr);
+    EXPECT_STREQ(listing.entries.first->name, "view.bmp");
+    EXPECT_EQ(listing.entries.first, listing.entries.last);
 }
 
 bool HaveImageMagick()

@@ -15,6 +15,7 @@
 #include "tests/lib/res/yResTestTypes.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#include "tests/support/yTestMount.h"
 
 namespace {
 
@@ -371,6 +372,42 @@ TEST_F(ResManager, SaveWritesToTheFilesOwnPlaceWithItsIncludeTexts)
     yDirectory sub;
     ASSERT_TRUE(sub.Read(P("res/sub").c_str(), false));
     EXPECT_EQ(sub.entries.first, sub.entries.last);
+}
+
+// Saves go through the shared writer (yWholeFile): a save that fills the
+// disk keeps the old file and names it, leaving no temporary file; a device
+// at the file's place is written, never replaced.
+TEST_F(ResManager, FailedSavesKeepWhatWasThere)
+{
+    yTestMount disk;
+    std::string why;
+    if (!disk.Mount(P("disk"), 64 * 1024, &why))
+        VARNELO_SKIP_OR_FAIL(why);
+    ASSERT_TRUE(WriteTestResFile(P("disk/a.yrc"), {}, {Blob("a1")}, 2));
+    const std::vector<uint8_t> old = FileBytes(P("disk/a.yrc"));
+    yResFile* a;
+    ASSERT_TRUE(m->LoadResFile(P("disk/a.yrc").c_str(), &a)) << Err();
+    yResTestBlob* a1 = static_cast<yResTestBlob*>(m->FindResAny("a1"));
+    a1->refcount--;
+    free(a1->data);
+    a1->count = 200000;
+    a1->data = static_cast<uint8_t*>(calloc(a1->count, 1));
+    EXPECT_FALSE(m->SaveResFile(a, 2));
+    EXPECT_EQ(Err(), "can not write to " + P("disk/a.yrc") + " (No space left on device)\n");
+    EXPECT_EQ(FileBytes(P("disk/a.yrc")), old);
+    yDirectory listing;
+    ASSERT_TRUE(listing.Read(P("disk").c_str(), false));
+    EXPECT_EQ(listing.entries.first, listing.entries.last);
+
+    yResFile* device;
+    ASSERT_TRUE(m->CreateResFile(P("res/dev.yrb").c_str(), &device)) << Err();
+    if (!MakeFullDevice(P("res/dev.yrb"), &why))
+        VARNELO_SKIP_OR_FAIL(why);
+    EXPECT_FALSE(m->SaveResFile(device, 0));
+    EXPECT_EQ(Err(), "can not write to " + P("res/dev.yrb") + " (No space left on device)\n");
+    struct stat st;
+    ASSERT_EQ(lstat(P("res/dev.yrb").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(ResManager, MergeIncludesMovesResourcesIntoTheFile)
