@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -155,8 +156,14 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         EXPECT_GT(inked, 0);
         for (yFontSB& font : fonts)
             font.Done();
+        // Only the references the file's own records hold are left.
+        std::map<yRes*, int> held;
         for (yRes* r = m->resources.first; r; r = r->next)
-            EXPECT_EQ(r->refcount, 0) << r->name;
+            r->EnumRefs([](yRes** field, const char*,
+                           void* c) { (*static_cast<std::map<yRes*, int>*>(c))[*field]++; },
+                        &held);
+        for (yRes* r = m->resources.first; r; r = r->next)
+            EXPECT_EQ(r->refcount, held[r]) << r->name;
         m->Done();
         delete m;
     }

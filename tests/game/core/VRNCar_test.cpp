@@ -15,6 +15,7 @@
 #include "game/core/VRNCarShadow.h"
 #include "lib/res/yResTypes.h"
 #include "tests/game/core/VRNCarTestKit.h"
+#include "tests/support/yGoldenText.h"
 
 namespace {
 
@@ -514,21 +515,5 @@ TEST_F(VRNCarTest, ScriptedLakeDriveMatchesTheGoldenTrace)
     EXPECT_LT(car->GetOdometer(), farthest - 50);
     EXPECT_EQ(car->eventBits, 0u);
     const std::string path = std::string(VARNELO_TEST_DATA_DIR) + "/VRNCar_drive.txt";
-    const char* update = std::getenv("VARNELO_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& line : lines)
-            out << line;
-        ASSERT_TRUE(out.good()) << path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "missing " << path;
-    std::string expected;
-    size_t index = 0;
-    while (std::getline(in, expected)) {
-        ASSERT_LT(index, lines.size()) << "golden trace is longer";
-        ASSERT_EQ(lines[index], expected + "\n") << "first difference in line " << index + 1;
-        index++;
-    }
-    EXPECT_EQ(index, lines.size());
+    ExpectGoldenLines(path, lines);
 }
