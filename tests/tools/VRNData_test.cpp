@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
 #include "lib/dev/ySound.h"
 #include "lib/gfx/yBitmap.h"
@@ -109,6 +110,7 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         EXPECT_EQ(ReadText(dir + "/a/" + name), ReadText(dir + "/b/" + name)) << name;
 
     yGraphics16 graphics;
+    InstallEngineTypes();  // the main file holds the cars' scene objects
     struct SizeFile {
         const char* name;
         int menuHeight;
