@@ -90,3 +90,75 @@ void BaselineSixRotations(benchmark::State& state)
 BENCHMARK(BaselineSixRotations);
 
 }  // namespace
+
+#ifdef VARNELO_RES_DIR
+#include <string>
+
+#include "engine3d/yEngineTypes.h"
+#include "engine3d/yObjArrayOfSeg.h"
+#include "game/core/VRNCar.h"
+#include "lib/base/yMemoryStack.h"
+#include "lib/res/yResManager.h"
+#include "tests/support/yGraphics16Mem.h"
+
+namespace {
+
+// Move of two cars cruising side by side on the builder's lake level, one
+// physics step each per iteration: against the grid and each other.
+void CarMoveTwoOnLevel(benchmark::State& state)
+{
+    yGraphics16Mem driver;
+    yMemoryStack stack;
+    yResManager* resources = nullptr;
+    yResManager* level = nullptr;
+    yResFile* file = nullptr;
+    const std::string res = VARNELO_RES_DIR;
+    InstallEngineTypes();
+    if (!driver.Init() || !stack.Create(1 << 18) ||
+        !CreateResManager(&resources, &driver, nullptr) ||
+        !resources->LoadResFile((res + "/vrn16.yrc").c_str(), &file) ||
+        !CreateResManager(&level, &driver, nullptr) ||
+        !level->LoadResFile((res + "/lake16.yrc").c_str(), &file)) {
+        state.SkipWithError("no built resources");
+        return;
+    }
+    auto* grid = static_cast<yObjArrayOfSeg*>(level->FindRes("oas", "obj_arrayofseg"));
+    VRNCar* cars[2] = {new VRNCar, new VRNCar};
+    const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
+    auto place = [&]() {
+        for (int i = 0; i < 2; i++) {
+            const yVector3 at = {6350.0f + 300.0f * float(i), 1500.0f, 450.04f};
+            cars[i]->Place(grid, cars[1 - i], false, &at, &forward, &up);
+            cars[i]->gear = 3;
+            cars[i]->SetAccelerator(40.0f);
+        }
+    };
+    bool ok = cars[0]->Create(&stack, resources, 0) && cars[1]->Create(&stack, resources, 1);
+    if (ok) {
+        place();
+        int steps = 0;
+        for (auto _ : state) {
+            if (++steps == 1500) {  // before the end of the road
+                place();
+                steps = 0;
+            }
+            for (VRNCar* car : cars)
+                benchmark::DoNotOptimize(car->Move(0.01f));
+        }
+        state.SetItemsProcessed(state.iterations() * 2);
+    } else {
+        state.SkipWithError("cars not created");
+    }
+    // The cars go before the files that hold their objects.
+    delete cars[0];
+    delete cars[1];
+    resources->Done();
+    delete resources;
+    level->Done();
+    delete level;
+    stack.Done();
+}
+BENCHMARK(CarMoveTwoOnLevel);
+
+}  // namespace
+#endif

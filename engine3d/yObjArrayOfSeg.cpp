@@ -807,3 +807,25 @@ int yObjArrayOfSeg::IntersectSphere(yMemoryStack* scratch, const yVector3* centr
     }
     return 1;
 }
+
+bool FindGridCell(const yObjArrayOfSeg* grid, float x, float y, int* i, int* j)
+{
+    float u = x / grid->cellSize;
+    float v = y / grid->cellSize;
+    float n = float(grid->size);
+    if (!(u >= 0.0f && u < n && v >= 0.0f && v < n))
+        return false;
+    *i = std::min(int(std::floor(u)), grid->size - 1);
+    *j = std::min(int(std::floor(v)), grid->size - 1);
+    return true;
+}
+
+int FindLayerBelow(yObjArrayOfSeg* grid, int i, int j, float z)
+{
+    for (int k = grid->layers - 1; k >= 0; k--) {
+        const yObjArrayOfSeg::ySegLayer& e = grid->Entry(i, j, k);
+        if (e.segment && e.floor <= z)
+            return k;
+    }
+    return -1;
+}

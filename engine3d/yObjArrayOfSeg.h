@@ -116,3 +116,12 @@ private:
     int DrawCell(yCamera* camera, const yTransObj& toCamera, int i, int j, float camZ);
     int DrawLayer(yCamera* camera, const yTransObj& toCamera, int i, int j, int k);
 };
+
+// The cell (i, j) that holds scene point (x, y); false outside the grid's
+// cells. The quotients are compared as floats first, so a huge or non-finite
+// position is just outside.
+bool FindGridCell(const yObjArrayOfSeg* grid, float x, float y, int* i, int* j);
+
+// The first layer of vertex (i, j) from the top whose segment's floor is at
+// or below z; -1 when none is.
+int FindLayerBelow(yObjArrayOfSeg* grid, int i, int j, float z);

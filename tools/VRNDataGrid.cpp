@@ -215,17 +215,26 @@ bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const s
 {
     int r, g, b;
     float grip, roll;
-    if (!s->Words(first + 5, first + 7) || !s->Rgb(first, &r, &g, &b) ||
+    if (!s->Words(first + 5, first + 9) || !s->Rgb(first, &r, &g, &b) ||
         !s->Float(first + 3, &grip) || !s->Float(first + 4, &roll))
         return false;
-    bool unlit = false, noCollision = false;
+    bool unlit = false, noCollision = false, blended = false;
+    float percent = 100.0f;
     for (size_t i = first + 5; i < s->words.size(); i++) {
-        if (s->words[i] == "unlit")
+        if (s->words[i] == "unlit") {
             unlit = true;
-        else if (s->words[i] == "nocollision")
+        } else if (s->words[i] == "nocollision") {
             noCollision = true;
-        else
-            return s->Fail("'%s' is neither 'unlit' nor 'nocollision'", s->words[i].c_str());
+        } else if (s->words[i] == "blended" && i + 1 < s->words.size()) {
+            if (!s->Float(++i, &percent))
+                return false;
+            if (!(percent >= 0.0f && percent <= 100.0f))
+                return s->Fail("the blend of %s must lie in 0..100", name.c_str());
+            blended = true;
+        } else {
+            return s->Fail("'%s' is not 'unlit', 'nocollision' or 'blended <percent>'",
+                           s->words[i].c_str());
+        }
     }
     auto* res = new (std::nothrow) yResTexture;
     if (res) {
@@ -235,6 +244,8 @@ bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const s
         res->rollingResistance = roll;
         res->unlit = unlit;
         res->noCollision = noCollision;
+        res->blended = blended;
+        res->blendPercent = percent;
     }
     return file->Add(res, name.c_str(), keep);
 }

@@ -2,7 +2,7 @@
 // textured segments and level grids read from a level map.
 //
 // Record lines (in a records source such as levels.txt):
-//   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision]
+//   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision] [blended <percent>]
 //   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>|-
 //               { <object> <x> <y> <height above the ground> }]
 //   obj_arrayofseg <name> <level map file, beside the source>

@@ -11,6 +11,7 @@
 #include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
 #include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataCars.h"
 #include "tools/VRNDataFonts.h"
 #include "tools/VRNDataTypes.h"
 
@@ -23,9 +24,8 @@ struct Source {
 
 // In this order: a file that points into another is read after it.
 const Source kSources[] = {
-    {"main.txt", ReadRecordsSource},
-    {"fonts.txt", ReadFontsSource},
-    {"levels.txt", ReadRecordsSource},
+    {"main.txt", ReadRecordsSource}, {"cars.txt", ReadCarsSource},
+    {"fonts.txt", ReadFontsSource},  {"levels.txt", ReadRecordsSource},
     {"lake.txt", ReadRecordsSource},
 };
 

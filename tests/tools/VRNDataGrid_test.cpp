@@ -149,7 +149,9 @@ TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
         {"obj_seg_tex s ground turf 100 - grass 1 2", "needs a name, x, y and a height"},
         {"obj_seg_tex s ground turf 100 - turf 1 2 3", "turf, which is not a obj"},
         {"obj_seg_tex s ground nope 100", "nope, which is not a texture"},
-        {"texture t 1 2 3 1 0 shiny", "'shiny' is neither 'unlit' nor 'nocollision'"},
+        {"texture t 1 2 3 1 0 shiny", "'shiny' is not 'unlit', 'nocollision' or 'blended"},
+        {"texture t 1 2 3 1 0 blended 150", "the blend of t must lie in 0..100"},
+        {"texture t 1 2 3 1 0 blended", "'blended' is not 'unlit', 'nocollision' or 'blended"},
     };
     for (const Line& row : lines) {
         SCOPED_TRACE(row.line);

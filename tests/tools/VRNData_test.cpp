@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
 #include "lib/dev/ySound.h"
 #include "lib/gfx/yBitmap.h"
@@ -108,6 +110,7 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         EXPECT_EQ(ReadText(dir + "/a/" + name), ReadText(dir + "/b/" + name)) << name;
 
     yGraphics16 graphics;
+    InstallEngineTypes();  // the main file holds the cars' scene objects
     struct SizeFile {
         const char* name;
         int menuHeight;
@@ -155,8 +158,14 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         EXPECT_GT(inked, 0);
         for (yFontSB& font : fonts)
             font.Done();
+        // Only the references the file's own records hold are left.
+        std::map<yRes*, int> held;
         for (yRes* r = m->resources.first; r; r = r->next)
-            EXPECT_EQ(r->refcount, 0) << r->name;
+            r->EnumRefs([](yRes** field, const char*,
+                           void* c) { (*static_cast<std::map<yRes*, int>*>(c))[*field]++; },
+                        &held);
+        for (yRes* r = m->resources.first; r; r = r->next)
+            EXPECT_EQ(r->refcount, held[r]) << r->name;
         m->Done();
         delete m;
     }

@@ -13,6 +13,7 @@
 
 #include "lib/base/yError.h"
 #include "tests/support/VRNTestWorld.h"
+#include "tests/support/yGoldenText.h"
 
 namespace {
 
@@ -469,23 +470,7 @@ TEST(CarDrive, ScriptedDriveMatchesTheGoldenTrace)
 {
     const std::string path = std::string(VARNELO_TEST_DATA_DIR) + "/VRNCarKinematik_drive.txt";
     std::vector<std::string> lines = DriveTrace();
-    const char* update = std::getenv("VARNELO_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string& line : lines)
-            out << line;
-        ASSERT_TRUE(out.good()) << path;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in.good()) << "missing " << path;
-    std::string expected;
-    size_t index = 0;
-    while (std::getline(in, expected)) {
-        ASSERT_LT(index, lines.size()) << "golden trace is longer";
-        ASSERT_EQ(lines[index], expected + "\n") << "first difference in line " << index + 1;
-        index++;
-    }
-    EXPECT_EQ(index, lines.size());
+    ExpectGoldenLines(path, lines);
 }
 
 TEST(CarDrive, ScriptedDriveMeetsGripSlideSlopeAndWall)
