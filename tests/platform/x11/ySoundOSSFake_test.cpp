@@ -6,16 +6,16 @@
 #include "lib/base/yError.h"
 #include "lib/dev/ySound.h"
 #include "platform/x11/ySoundOSS.h"
-#include "tests/platform/x11/ySoundOSSChild.h"
+#include "tests/support/yTestChild.h"
 
 namespace {
 
-using Env = std::vector<std::pair<std::string, std::string>>;
+using Env = yTestEnv;
 const char* kFakePath = "/dev/varnelo-fake-dsp";
 
 Env FakeEnv(Env extra)
 {
-    extra.push_back({"LD_PRELOAD", soundtest::PreloadList(VARNELO_FAKE_DSP)});
+    extra.push_back({"LD_PRELOAD", PreloadList(VARNELO_FAKE_DSP)});
     extra.push_back({"VARNELO_FAKE_DSP_PATH", kFakePath});
     return extra;
 }
@@ -103,8 +103,8 @@ TEST(SoundOSSFake, Negotiation)
          "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
     };
     for (const Row& row : rows) {
-        soundtest::ChildResult child =
-            soundtest::RunChild("SoundOSSFakeChild.DISABLED_Negotiate", FakeEnv(row.env), 20000);
+        yTestChildResult child =
+            RunChild("SoundOSSFakeChild.DISABLED_Negotiate", FakeEnv(row.env), 20000);
         EXPECT_EQ(child.status, 0) << row.what << "\n" << child.output;
         size_t at = child.output.find("RESULT ");
         ASSERT_NE(at, std::string::npos) << row.what << "\n" << child.output;
@@ -144,12 +144,11 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
     // Orphans come to this process, so that it can reap and count them.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int out = -1;
-    pid_t child =
-        soundtest::StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
+    pid_t child = StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
     ASSERT_GT(child, 0);
     std::string output;
-    bool started = soundtest::ReadChild(out, &output, "sound-pid ", 20000) &&
-                   soundtest::ReadChild(out, &output, "\n", 2000);
+    bool started =
+        ReadChild(out, &output, "sound-pid ", 20000) && ReadChild(out, &output, "\n", 2000);
     size_t at = output.find("sound-pid ");
     if (!started || at == std::string::npos) {
         kill(child, SIGKILL);
@@ -173,7 +172,7 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
     ASSERT_EQ(got, sound) << "the sound process outlived the main process by 5 s";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    soundtest::ReadChild(out, &output, nullptr, 2000);
+    ReadChild(out, &output, nullptr, 2000);
     close(out);
     EXPECT_NE(output.find("ERROR: main process died unexpectedly\n"), std::string::npos) << output;
 }
