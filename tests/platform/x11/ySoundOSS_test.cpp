@@ -32,6 +32,16 @@ std::vector<int16_t> KnownSample(size_t frames)
 
 constexpr size_t kSampleFrames = 6000;
 
+// The raw 16-bit frames recorded so far.
+std::vector<int16_t> Recorded(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> frames(bytes.size() / 2);
+    memcpy(frames.data(), bytes.data(), frames.size() * 2);
+    return frames;
+}
+
 }  // namespace
 
 // Runs inside a child that has PulseAudio's OSS emulation preloaded.
@@ -46,12 +56,13 @@ CHILD_TEST(SoundOSSChild, PlaysAKnownSample)
     std::vector<int16_t> known = KnownSample(kSampleFrames);
     memcpy(static_cast<ySound16*>(sound)->data, known.data(), known.size() * 2);
     // The stream's first data makes the sink rewind, and what its monitor
-    // already delivered is not delivered again: start with silence.
-    usleep(300000);
+    // already delivered is not delivered again: start with 300 ms of
+    // silence written to the device (the fragment mixed last may be in
+    // its write still).
+    uint32_t silence = uint32_t(drv.rate * 2 * 3 / 10 / drv.fragmentBytes + 2);
+    ASSERT_TRUE(Eventually([&] { return drv.mixCounter >= silence; }, 10000));
     drv.Play(0, sound, 22050.0f, 0, 100, 0, false);
-    for (int i = 0; i < 500 && !drv.IsVoiceIdle(0); i++)
-        usleep(10000);
-    EXPECT_TRUE(drv.IsVoiceIdle(0));
+    EXPECT_TRUE(Eventually([&] { return drv.IsVoiceIdle(0); }, 5000));
     usleep(500000);  // silence behind it, so that the sample leaves the device
     drv.Done();
     EXPECT_EQ(drv.soundProcess, -1);
@@ -73,16 +84,18 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
     yTestEnv env = pa.ClientEnv();
     env.push_back({"LD_PRELOAD", PreloadList(dsp)});
     yTestChildResult child = RunChild("SoundOSSChild.PlaysAKnownSample", env);
-    usleep(200000);
-    pa.StopRecording();
     ASSERT_EQ(child.status, 0) << child.output;
 
-    std::ifstream in(recording, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> recorded(bytes.size() / 2);
-    memcpy(recorded.data(), bytes.data(), recorded.size() * 2);
-    std::vector<int16_t> known = KnownSample(kSampleFrames);
-    auto at = std::search(recorded.begin(), recorded.end(), known.begin(), known.end());
+    // The monitor delivers what the sink played a little later.
+    std::vector<int16_t> known = KnownSample(kSampleFrames), recorded;
+    bool found = Eventually(
+        [&] {
+            recorded = Recorded(recording);
+            return std::search(recorded.begin(), recorded.end(), known.begin(), known.end()) !=
+                   recorded.end();
+        },
+        5000);
+    pa.StopRecording();
     size_t firstSound = 0;
     while (firstSound < recorded.size() && recorded[firstSound] == 0)
         firstSound++;
@@ -93,9 +106,8 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
     size_t sounding = 0;
     for (int16_t v : recorded)
         sounding += v != 0;
-    EXPECT_NE(at, recorded.end()) << "first sound at " << firstSound << ", " << same
-                                  << " frames equal, " << sounding
-                                  << " non-zero; the sample is not in the " << recorded.size()
-                                  << " recorded frames\n"
-                                  << child.output;
+    EXPECT_TRUE(found) << "first sound at " << firstSound << ", " << same << " frames equal, "
+                       << sounding << " non-zero; the sample is not in the " << recorded.size()
+                       << " recorded frames\n"
+                       << child.output;
 }
