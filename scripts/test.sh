@@ -8,22 +8,29 @@ bash scripts/deps.sh
 
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
+# Everything a test needs is installed above: a missing part fails its test.
+export VARNELO_REQUIRE_ALL=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+# Builds and tests one folder; its number of tests goes to $tests. ctest's
+# output is kept in the folder as ctest.log.
 run_suite() {  # folder, then cmake options
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DVARNELO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --timeout 300
+  ctest --test-dir "$dir" -j "$jobs" --timeout 300 | tee "$dir/ctest.log"
+  tests=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$dir/ctest.log")
+  [ -n "$tests" ]
 }
 
-# The fuzzer runs first, so that the output ends with ctest's summary.
 echo "== source format =="
 bash scripts/format.sh --check
 echo "== resource-file fuzzer =="
 bash scripts/fuzz.sh
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+optimised=$tests
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_SANITIZE=ON -DVARNELO_BENCHMARKS=OFF
+echo "all passed: format, fuzzers, $optimised tests optimised, $tests tests sanitizer"

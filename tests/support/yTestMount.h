@@ -2,8 +2,8 @@
 // (a tmpfs of a few kilobytes is a full disk; remounted read-only, a folder
 // that can not be written even by root) and device nodes. Mounting and mknod
 // need root (the tests run as root here). Where they are not possible, a test
-// skips with the reason through VARNELO_SKIP_OR_FAIL, or fails when the
-// environment variable VARNELO_REQUIRE_ALL is set.
+// skips with the reason, or fails under VARNELO_REQUIRE_ALL=1
+// (SKIP_UNLESS_REQUIRED).
 #pragma once
 
 #include <fcntl.h>
@@ -16,14 +16,7 @@
 #include <cstring>
 #include <string>
 
-// Skips the test with the reason, or fails it under VARNELO_REQUIRE_ALL.
-#define VARNELO_SKIP_OR_FAIL(why)                                   \
-    do {                                                            \
-        if (getenv("VARNELO_REQUIRE_ALL"))                          \
-            FAIL() << (why) << " (and VARNELO_REQUIRE_ALL is set)"; \
-        else                                                        \
-            GTEST_SKIP() << (why);                                  \
-    } while (0)
+#include "tests/support/yTestRequire.h"
 
 // A tmpfs mounted on a folder, unmounted when the object goes (declare it
 // after the yTempFolder that holds the folder).

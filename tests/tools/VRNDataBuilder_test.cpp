@@ -97,7 +97,7 @@ TEST(DataBuilderFinish, AFullDiskLeavesTheOldFiles)
     yTestMount disk;
     std::string why;
     if (!disk.Mount(temp.At("disk"), 64 * 1024, &why))
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     const std::string res = temp.At("disk/res"), staging = temp.At("disk/staging");
     VRNDataBuilder builder;
     ASSERT_TRUE(builder.Init(res, staging)) << Err();

@@ -192,6 +192,20 @@ TEST_F(DataBuild, DumpListsEveryRecord)
     ASSERT_TRUE(file->Add(color, "color"));
     auto* glyph = new yResBitmapTransp;
     ASSERT_TRUE(glyph->Create(file->GetFile(), "glyph", 3, 2));
+    const uint16_t glyphPixels[2][3] = {{0x0000, 0xf81f, 0x07e0}, {0x001f, 0xffff, 0x1234}};
+    // The dump's fingerprint: 32-bit FNV-1a over each pixel's four bytes
+    // (little-endian), row by row from the top.
+    uint32_t glyphHash = 2166136261u;
+    for (int y = 0; y < 2; y++) {
+        for (int x = 0; x < 3; x++) {
+            glyph->bitmap->SetPixel(x, y, glyphPixels[y][x]);
+            for (int i = 0; i < 4; i++)
+                glyphHash =
+                    (glyphHash ^ ((uint32_t(glyphPixels[y][x]) >> (8 * i)) & 0xff)) * 16777619u;
+        }
+    }
+    char glyphText[64];
+    snprintf(glyphText, sizeof glyphText, "bitmap_transp glyph 3x2 #%08x key 0xf81f", glyphHash);
     glyph->hasKey = 1;
     glyph->key = 0xf81f;
     auto* material = new yResTexture;
@@ -231,7 +245,7 @@ TEST_F(DataBuild, DumpListsEveryRecord)
         "string text \"Zeile \\\"eins\\\"\\x0a\\xe4\"",
         "pointer pointer -> number",
         "color color 16 32 48 255",
-        "bitmap_transp glyph 3x2 #" + got.at(5).substr(got.at(5).find('#') + 1, 8) + " key 0xf81f",
+        glyphText,
         "texture material no bitmap colour 0x07e0 blended 50% grip 0.5 rolling 0.25",
         "sound sample mono 0 frames a 1 b 22050 #811c9dc5",
         "palette palette 0 colours #811c9dc5",
@@ -239,7 +253,6 @@ TEST_F(DataBuild, DumpListsEveryRecord)
         "float fraction 0.100000001",
     };
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(got.at(5).substr(0, 25), "bitmap_transp glyph 3x2 #");
 
     ASSERT_EQ(
         RunCommand(std::string(VRNDUMP) + " " + dir + "/res/none.yrc", dir + "/out.txt", &out), 1);

@@ -8,10 +8,15 @@ TEST(Timer, SystemClockMovesForwardAndSleepsPassedTimesReturnAtOnce)
     SleepUntil(t0 - 1000);  // already past
     SleepMs(0);
     SleepMs(-5);
+    uint32_t passed = GetTime();
     SleepMs(30);
     uint32_t t1 = GetTime();
+    // Each of them, waited for, would take at least a second (a negative
+    // count taken unsigned, far longer): a loaded machine stays well under.
+    EXPECT_LT(int32_t(passed - t0), 500);
     // The clock counts in whole ticks (10 ms here): 30 ms show as 20 or more.
-    EXPECT_GE(int32_t(t1 - t0), 20);
+    EXPECT_GE(int32_t(t1 - passed), 20);
+    EXPECT_LT(int32_t(t1 - passed), 1000);
 }
 
 TEST(Timer, FakeClockDrivesTheSleeps)

@@ -188,7 +188,7 @@ TEST_P(WholeFile, KeepsWhatWasThereUnlessCommitted)
     if (!c.make(&place, &why)) {
         if (why.empty())
             FAIL() << "can not make the place: " << strerror(errno);
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     }
     const std::vector<uint8_t> bytes = Bytes(c.size, 3);
 

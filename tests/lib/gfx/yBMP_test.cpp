@@ -18,6 +18,7 @@
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 #include "tests/support/yTestMount.h"
+#include "tests/support/yTestRequire.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST_F(BMPFiles, FailedWritesKeepWhatWasThere)
     yBitmap* small = NewBitmap(2, 2, {1, 2, 3, 4});
     std::string why;
     if (!MakeFullDevice(Path("full"), &why))
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     EXPECT_FALSE(WriteBMP24(Path("full").c_str(), small));
     EXPECT_EQ(std::string(GetError()),
               "can not write to " + Path("full") + " (No space left on device)\n");
@@ -270,7 +271,7 @@ TEST_F(BMPFiles, FailedWritesKeepWhatWasThere)
 
     yTestMount disk;
     if (!disk.Mount(Path("disk"), 64 * 1024, &why))
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     const std::string picture = Path("disk/view.bmp");
     ASSERT_TRUE(WriteBMP8(picture.c_str(), nullptr, small)) << GetError();
     const std::vector<uint8_t> old = FileBytes(picture);
@@ -299,7 +300,7 @@ int Shell(const std::string& command)
 TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 {
     if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     std::vector<uint16_t> pixels(7 * 5);
     for (int i = 0; i < 35; i++)
         pixels[i] = static_cast<uint16_t>(i * 1871 + 13);
@@ -319,7 +320,7 @@ TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 TEST_F(BMPFiles, WeReadImageMagicksFilesOfEachDepth)
 {
     if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     struct Case {
         int colours, bits;
         const char* options;

@@ -382,7 +382,7 @@ TEST_F(ResManager, FailedSavesKeepWhatWasThere)
     yTestMount disk;
     std::string why;
     if (!disk.Mount(P("disk"), 64 * 1024, &why))
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     ASSERT_TRUE(WriteTestResFile(P("disk/a.yrc"), {}, {Blob("a1")}, 2));
     const std::vector<uint8_t> old = FileBytes(P("disk/a.yrc"));
     yResFile* a;
@@ -402,7 +402,7 @@ TEST_F(ResManager, FailedSavesKeepWhatWasThere)
     yResFile* device;
     ASSERT_TRUE(m->CreateResFile(P("res/dev.yrb").c_str(), &device)) << Err();
     if (!MakeFullDevice(P("res/dev.yrb"), &why))
-        VARNELO_SKIP_OR_FAIL(why);
+        SKIP_UNLESS_REQUIRED() << why;
     EXPECT_FALSE(m->SaveResFile(device, 0));
     EXPECT_EQ(Err(), "can not write to " + P("res/dev.yrb") + " (No space left on device)\n");
     struct stat st;
