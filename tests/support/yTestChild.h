@@ -1,7 +1,14 @@
-// Runs one test of this program in a fresh process, with extra environment
-// (a preloaded library above all), and collects its output.
+// Runs one child test of this program in a fresh process, with extra
+// environment (a preloaded library above all), and collects its output.
+//
+//     CHILD_TEST(SoundChild, Plays) { ...gtest assertions... }
+//     yTestChildResult r = RunChild("SoundChild.Plays", env);
+//
+// A child test exists only in the child that RunChild or StartChild starts
+// for it (VARNELO_TEST_CHILD names it), so test runs never list it.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -41,8 +48,31 @@ inline std::string PreloadList(const std::string& library)
     return asan.empty() ? library : asan + ":" + library;
 }
 
-// Starts the disabled test `name` ("Suite.DISABLED_Case"); output goes to a
-// pipe that the caller reads with ReadChild. Returns the pid.
+// Registers the child test suite.name when this process is its child.
+inline bool RegisterChildTest(const char* suite, const char* name, const char* file, int line,
+                              void (*body)())
+{
+    const char* wanted = getenv("VARNELO_TEST_CHILD");
+    if (!wanted || std::string(suite) + "." + name != wanted)
+        return false;
+    struct Child : testing::Test {
+        explicit Child(void (*f)()) : body(f) {}
+        void TestBody() override { body(); }
+        void (*body)();
+    };
+    testing::RegisterTest(suite, name, nullptr, nullptr, file, line,
+                          [body]() -> Child* { return new Child(body); });
+    return true;
+}
+
+#define CHILD_TEST(suite, name)                                                           \
+    static void suite##_##name##_ChildBody();                                             \
+    [[maybe_unused]] static const bool suite##_##name##_ChildRegistered =                 \
+        RegisterChildTest(#suite, #name, __FILE__, __LINE__, suite##_##name##_ChildBody); \
+    static void suite##_##name##_ChildBody()
+
+// Starts the child test `name` ("Suite.Case"); output goes to a pipe that
+// the caller reads with ReadChild. Returns the pid.
 inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out)
 {
     int fds[2];
@@ -56,6 +86,8 @@ inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out)
         close(fds[1]);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        setenv("VARNELO_TEST_CHILD", name.c_str(), 1);
+        // A disabled test named so runs as well.
         std::string filter = "--gtest_filter=" + name;
         execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests", filter.c_str(),
               static_cast<char*>(nullptr));

@@ -30,7 +30,7 @@ int EnvInt(const char* name, int otherwise)
 
 // In a child with the fake device: Init with the arguments from the
 // environment, report the outcome on one line, shut down.
-TEST(SoundOSSFakeChild, DISABLED_Negotiate)
+CHILD_TEST(SoundOSSFakeChild, Negotiate)
 {
     ySoundDrv16LIN drv;
     bool ok = drv.Init(kFakePath, EnvInt("VOICES", 4), 22050, false, EnvInt("TUNE", 1) != 0);
@@ -103,14 +103,27 @@ TEST(SoundOSSFake, Negotiation)
          "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
     };
     for (const Row& row : rows) {
-        yTestChildResult child =
-            RunChild("SoundOSSFakeChild.DISABLED_Negotiate", FakeEnv(row.env), 20000);
+        yTestChildResult child = RunChild("SoundOSSFakeChild.Negotiate", FakeEnv(row.env), 20000);
         EXPECT_EQ(child.status, 0) << row.what << "\n" << child.output;
         size_t at = child.output.find("RESULT ");
         ASSERT_NE(at, std::string::npos) << row.what << "\n" << child.output;
         std::string line = child.output.substr(at + 7, child.output.find('\n', at) - at - 6);
         EXPECT_EQ(line, row.result) << row.what;
     }
+}
+
+// The children run where they are asked for and are no disabled tests of
+// the program, so a test run lists nothing that did not run.
+TEST(SoundOSSFake, ChildTestsRunOnlyInTheirChild)
+{
+    const testing::UnitTest* unit = testing::UnitTest::GetInstance();
+    EXPECT_EQ(unit->reportable_disabled_test_count(), 0);
+    for (int i = 0; i < unit->total_test_suite_count(); i++)
+        EXPECT_STRNE(unit->GetTestSuite(i)->name(), "SoundOSSFakeChild");
+    yTestChildResult child =
+        RunChild("SoundOSSFakeChild.Negotiate", FakeEnv({{"VOICES", "1"}}), 20000);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
 }
 
 TEST(SoundOSSFake, MissingDevice)
@@ -126,7 +139,7 @@ TEST(SoundOSSFake, MissingDevice)
 
 // In a child with the fake device: starts the driver, plays, reports the
 // sound process and waits to be killed.
-TEST(SoundOSSFakeChild, DISABLED_HoldsTheDevice)
+CHILD_TEST(SoundOSSFakeChild, HoldsTheDevice)
 {
     ySoundDrv16LIN drv;
     ASSERT_TRUE(drv.Init(kFakePath, 4, 22050, false, true)) << GetError();
@@ -144,7 +157,7 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
     // Orphans come to this process, so that it can reap and count them.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int out = -1;
-    pid_t child = StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
+    pid_t child = StartChild("SoundOSSFakeChild.HoldsTheDevice", FakeEnv({}), &out);
     ASSERT_GT(child, 0);
     std::string output;
     bool started =

@@ -35,7 +35,7 @@ constexpr size_t kSampleFrames = 6000;
 }  // namespace
 
 // Runs inside a child that has PulseAudio's OSS emulation preloaded.
-TEST(SoundOSSChild, DISABLED_PlaysAKnownSample)
+CHILD_TEST(SoundOSSChild, PlaysAKnownSample)
 {
     ySoundDrv16LIN drv;
     ASSERT_TRUE(drv.Init(nullptr, 1, 22050, false, true)) << GetError();
@@ -72,7 +72,7 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
 
     yTestEnv env = pa.ClientEnv();
     env.push_back({"LD_PRELOAD", PreloadList(dsp)});
-    yTestChildResult child = RunChild("SoundOSSChild.DISABLED_PlaysAKnownSample", env);
+    yTestChildResult child = RunChild("SoundOSSChild.PlaysAKnownSample", env);
     usleep(200000);
     pa.StopRecording();
     ASSERT_EQ(child.status, 0) << child.output;
