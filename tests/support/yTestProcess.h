@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ inline long MonotonicMs()
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Polls f until it holds, at most boundMs.
+inline bool Eventually(const std::function<bool()>& f, int boundMs = 3000)
+{
+    long start = MonotonicMs();
+    while (!f()) {
+        if (MonotonicMs() - start > boundMs)
+            return false;
+        usleep(2000);
+    }
+    return true;
 }
 
 // The display name (":N") of the line the server writes to fd, waited for at

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -39,12 +40,11 @@ CHILD_TEST(SoundOSSFakeChild, Negotiate)
         return;
     }
     pid_t sound = drv.soundProcess;
-    usleep(20000);
-    uint32_t mixed = drv.mixCounter;
+    bool mixed = Eventually([&] { return drv.mixCounter > 0; }, 5000);
     drv.Done();
     // Done has reaped the process: nothing with its id is left.
     printf("RESULT ok %d Hz %d bytes %d voices, mixed %s, reaped %s\n", drv.rate, drv.fragmentBytes,
-           drv.numVoices, mixed > 0 ? "yes" : "no",
+           drv.numVoices, mixed ? "yes" : "no",
            kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
 }
 
@@ -126,6 +126,34 @@ TEST(SoundOSSFake, ChildTestsRunOnlyInTheirChild)
     EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
 }
 
+// In a child with a fake device whose writes block: shut down once the
+// sound process is held in a write.
+CHILD_TEST(SoundOSSFakeChild, StopsOnABlockedDevice)
+{
+    ySoundDrv16LIN drv;
+    ASSERT_TRUE(drv.Init(kFakePath, 4, 22050, false, true)) << GetError();
+    // The device is a pipe: the fragment mixed after those that fill it
+    // is written next and blocks.
+    int capacity = fcntl(drv.descriptor, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    uint32_t blocked = uint32_t(capacity / drv.fragmentBytes + 1);
+    ASSERT_TRUE(Eventually([&] { return drv.mixCounter >= blocked; }, 5000));
+    pid_t sound = drv.soundProcess;
+    long start = MonotonicMs();
+    drv.Done();
+    long took = MonotonicMs() - start;
+    EXPECT_LE(took, ySoundDrv16LIN::kStopBoundMs + 2000);
+    printf("RESULT stopped, reaped %s\n", kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
+}
+
+TEST(SoundOSSFake, ShutDownEndsASoundProcessHeldByTheDevice)
+{
+    yTestChildResult child = RunChild("SoundOSSFakeChild.StopsOnABlockedDevice",
+                                      FakeEnv({{"VARNELO_FAKE_DSP_BLOCK", "1"}}), 10000);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("RESULT stopped, reaped yes\n"), std::string::npos) << child.output;
+}
+
 TEST(SoundOSSFake, MissingDevice)
 {
     ySoundDrv16LIN drv;
@@ -175,11 +203,12 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
 
     int status = 0;
     pid_t got = 0;
-    for (int i = 0; i < 500 && got == 0; i++) {
-        got = waitpid(sound, &status, __WALL | WNOHANG);
-        if (got == 0)
-            usleep(10000);
-    }
+    Eventually(
+        [&] {
+            got = waitpid(sound, &status, __WALL | WNOHANG);
+            return got != 0;
+        },
+        5000);
     if (got != sound)
         kill(sound, SIGKILL);
     ASSERT_EQ(got, sound) << "the sound process outlived the main process by 5 s";
