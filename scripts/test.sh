@@ -8,6 +8,8 @@ bash scripts/deps.sh
 
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
+# Everything a test needs is installed above: a missing part fails its test.
+export VARNELO_REQUIRE_ALL=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

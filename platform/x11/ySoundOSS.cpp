@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -321,24 +322,39 @@ void ySoundDrv16LIN::Report(const char* text, int error)
     RawWrite(2, message, size_t(at - message));
 }
 
-bool ySoundDrv16LIN::Reap()
+// Waits for the sound process to end, at most boundMs (without bound when
+// negative). false when it is still running or waiting failed.
+bool ySoundDrv16LIN::Reap(int boundMs)
 {
-    pid_t got;
-    do
-        got = waitpid(soundProcess, nullptr, __WCLONE);
-    while (got == -1 && errno == EINTR);
-    return got == soundProcess || (got == -1 && errno == ECHILD);
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        pid_t got = waitpid(soundProcess, nullptr, __WCLONE | (boundMs < 0 ? 0 : WNOHANG));
+        if (got == soundProcess || (got == -1 && errno == ECHILD))
+            return true;
+        if (got == -1 && errno != EINTR) {
+            fprintf(stderr, "ERROR: failed to terminate sound process (%s)\n", strerror(errno));
+            return false;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (got == 0 && waited >= boundMs)
+            return false;
+        if (got == 0)
+            usleep(1000);
+    }
 }
 
 void ySoundDrv16LIN::Done()
 {
     if (soundProcess != -1) {
         stopFlag.store(1, std::memory_order_release);
-        // Its stack and buffers are freed below: the process must be gone.
-        if (!Reap()) {
-            fprintf(stderr, "ERROR: failed to terminate sound process (%s)\n", strerror(errno));
+        // It stops after its current write; a device whose writes block
+        // holds it there for good. Its stack and buffers are freed below:
+        // the process must be gone.
+        if (!Reap(kStopBoundMs)) {
             kill(soundProcess, SIGKILL);
-            Reap();
+            Reap(-1);
         }
         soundProcess = -1;
     }

@@ -16,11 +16,13 @@ class ySoundDrv16LIN : public ySoundDrv16 {
 public:
     static constexpr int kStackBytes = 131072;
     static constexpr int kPathSize = 256;
+    static constexpr int kStopBoundMs = 1000;  // Done's wait for the sound process
 
     // device null: "/dev/dsp". voices are rounded up to 1, 2, 4 or 8.
     bool Init(const char* device, int voices, int rate, bool stereo, bool tuneRate);
 
-    // Stops and reaps the sound process, then releases everything.
+    // Stops and reaps the sound process (ending it when it has not stopped
+    // within kStopBoundMs), then releases everything.
     void Done() override;
     bool IsStereo() override { return stereo != 0; }
     int GetNumVoices() override { return numVoices; }
@@ -61,7 +63,7 @@ private:
     void Unlock();
     void LockFromSoundProcess();
     void Report(const char* text, int error);  // runs in the sound process
-    bool Reap();
+    bool Reap(int boundMs);
 
     std::atomic<uint32_t> lockWord{0};  // bit 0 while held
     std::atomic<uint8_t> stopFlag{0};

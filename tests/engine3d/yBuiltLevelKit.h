@@ -15,6 +15,7 @@
 #include "lib/res/yResManager.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/support/yTestRequire.h"
 
 class yBuiltLevel : public testing::Test {
 protected:
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
 #ifndef VARNELO_RES_DIR
-        GTEST_SKIP() << "no resource folder of the data builder";
+        SKIP_UNLESS_REQUIRED() << "no resource folder of the data builder";
 #else
         ASSERT_TRUE(driver.Init());
         ASSERT_TRUE(canvas.Init(&driver, kWidth, kHeight));

@@ -1,5 +1,5 @@
-// Child processes of the tests' private servers: their argument vector, the
-// display number a server started with -displayfd reports, and stopping it
+// Child processes of the tests: their argument vector, the display number a
+// server started with -displayfd reports, waiting for them and stopping them
 // within a bound.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,18 @@ inline long MonotonicMs()
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Polls f until it holds, at most boundMs.
+inline bool Eventually(const std::function<bool()>& f, int boundMs = 3000)
+{
+    long start = MonotonicMs();
+    while (!f()) {
+        if (MonotonicMs() - start > boundMs)
+            return false;
+        usleep(2000);
+    }
+    return true;
 }
 
 // The display name (":N") of the line the server writes to fd, waited for at
@@ -66,19 +79,27 @@ inline std::string ReadDisplayName(int fd, int boundMs, bool* timedOut = nullptr
     return done && !text.empty() ? ":" + text : std::string();
 }
 
+// Waits for a child at most boundMs, then kills it; the child is reaped
+// either way. Its exit code, or -1 when it did not exit by itself in time.
+inline int WaitChild(pid_t pid, int boundMs)
+{
+    long start = MonotonicMs();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (MonotonicMs() - start > boundMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // SIGTERM, then SIGKILL when the process has not ended within boundMs; the
 // process is reaped either way.
 inline void StopProcess(pid_t pid, int boundMs)
 {
     kill(pid, SIGTERM);
-    long start = MonotonicMs();
-    int status;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (MonotonicMs() - start > boundMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        usleep(2000);
-    }
+    WaitChild(pid, boundMs);
 }

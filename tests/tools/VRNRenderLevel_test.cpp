@@ -11,6 +11,7 @@
 #include "lib/gfx/yColor.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/res/yResManager.h"
+#include "tests/support/yTestRequire.h"
 #include "tools/VRNRenderLevel.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 TEST(RenderLevel, ViewShowsTheSkyBehindTheGround)
 {
 #ifndef VARNELO_RES_DIR
-    GTEST_SKIP() << "no resource folder of the data builder";
+    SKIP_UNLESS_REQUIRED() << "no resource folder of the data builder";
 #else
     InstallEngineTypes();
     yGraphics16 graphics;

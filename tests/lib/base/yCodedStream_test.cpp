@@ -11,6 +11,7 @@
 #include "lib/base/yError.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#include "tests/support/yTestRequire.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(CodedStream, InnerStreamsGivenByTheCallerAreNotOwned)
 TEST_F(CodedStream, InnerFailureIsTheCodedStreamsFailure)
 {
     if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full";
+        SKIP_UNLESS_REQUIRED() << "no /dev/full";
     // The inner stream's buffer takes everything; only its final flush fails.
     yOutputCodedFile out;
     ASSERT_TRUE(out.Create("/dev/full", 16, nullptr, 4096, 0));

@@ -11,6 +11,7 @@
 
 #include "lib/base/yError.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestRequire.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ TEST(yStreamFile, OpenAndCreateFailuresNameTheFile)
 TEST(yStreamFile, WritingToAFullDeviceFails)
 {
     if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full";
+        SKIP_UNLESS_REQUIRED() << "no /dev/full";
     yOutputFile out;
     ASSERT_TRUE(out.Create("/dev/full", 64));
     out.WriteLongLE(1);

@@ -15,6 +15,7 @@
 #include "tests/lib/gfx/yGfxTestDriver.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#include "tests/support/yTestRequire.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ int Shell(const std::string& command)
 TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 {
     if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     std::vector<uint16_t> pixels(7 * 5);
     for (int i = 0; i < 35; i++)
         pixels[i] = static_cast<uint16_t>(i * 1871 + 13);
@@ -282,7 +283,7 @@ TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 TEST_F(BMPFiles, WeReadImageMagicksFilesOfEachDepth)
 {
     if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick's convert is not installed";
+        SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     struct Case {
         int colours, bits;
         const char* options;

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -6,16 +7,16 @@
 #include "lib/base/yError.h"
 #include "lib/dev/ySound.h"
 #include "platform/x11/ySoundOSS.h"
-#include "tests/platform/x11/ySoundOSSChild.h"
+#include "tests/support/yTestChild.h"
 
 namespace {
 
-using Env = std::vector<std::pair<std::string, std::string>>;
+using Env = yTestEnv;
 const char* kFakePath = "/dev/varnelo-fake-dsp";
 
 Env FakeEnv(Env extra)
 {
-    extra.push_back({"LD_PRELOAD", soundtest::PreloadList(VARNELO_FAKE_DSP)});
+    extra.push_back({"LD_PRELOAD", PreloadList(VARNELO_FAKE_DSP)});
     extra.push_back({"VARNELO_FAKE_DSP_PATH", kFakePath});
     return extra;
 }
@@ -30,7 +31,7 @@ int EnvInt(const char* name, int otherwise)
 
 // In a child with the fake device: Init with the arguments from the
 // environment, report the outcome on one line, shut down.
-TEST(SoundOSSFakeChild, DISABLED_Negotiate)
+CHILD_TEST(SoundOSSFakeChild, Negotiate)
 {
     ySoundDrv16LIN drv;
     bool ok = drv.Init(kFakePath, EnvInt("VOICES", 4), 22050, false, EnvInt("TUNE", 1) != 0);
@@ -39,12 +40,11 @@ TEST(SoundOSSFakeChild, DISABLED_Negotiate)
         return;
     }
     pid_t sound = drv.soundProcess;
-    usleep(20000);
-    uint32_t mixed = drv.mixCounter;
+    bool mixed = Eventually([&] { return drv.mixCounter > 0; }, 5000);
     drv.Done();
     // Done has reaped the process: nothing with its id is left.
     printf("RESULT ok %d Hz %d bytes %d voices, mixed %s, reaped %s\n", drv.rate, drv.fragmentBytes,
-           drv.numVoices, mixed > 0 ? "yes" : "no",
+           drv.numVoices, mixed ? "yes" : "no",
            kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
 }
 
@@ -103,14 +103,55 @@ TEST(SoundOSSFake, Negotiation)
          "ok 22050 Hz 2048 bytes 1 voices, mixed yes, reaped yes\n"},
     };
     for (const Row& row : rows) {
-        soundtest::ChildResult child =
-            soundtest::RunChild("SoundOSSFakeChild.DISABLED_Negotiate", FakeEnv(row.env), 20000);
+        yTestChildResult child = RunChild("SoundOSSFakeChild.Negotiate", FakeEnv(row.env), 20000);
         EXPECT_EQ(child.status, 0) << row.what << "\n" << child.output;
         size_t at = child.output.find("RESULT ");
         ASSERT_NE(at, std::string::npos) << row.what << "\n" << child.output;
         std::string line = child.output.substr(at + 7, child.output.find('\n', at) - at - 6);
         EXPECT_EQ(line, row.result) << row.what;
     }
+}
+
+// The children run where they are asked for and are no disabled tests of
+// the program, so a test run lists nothing that did not run.
+TEST(SoundOSSFake, ChildTestsRunOnlyInTheirChild)
+{
+    const testing::UnitTest* unit = testing::UnitTest::GetInstance();
+    EXPECT_EQ(unit->reportable_disabled_test_count(), 0);
+    for (int i = 0; i < unit->total_test_suite_count(); i++)
+        EXPECT_STRNE(unit->GetTestSuite(i)->name(), "SoundOSSFakeChild");
+    yTestChildResult child =
+        RunChild("SoundOSSFakeChild.Negotiate", FakeEnv({{"VOICES", "1"}}), 20000);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
+}
+
+// In a child with a fake device whose writes block: shut down once the
+// sound process is held in a write.
+CHILD_TEST(SoundOSSFakeChild, StopsOnABlockedDevice)
+{
+    ySoundDrv16LIN drv;
+    ASSERT_TRUE(drv.Init(kFakePath, 4, 22050, false, true)) << GetError();
+    // The device is a pipe: the fragment mixed after those that fill it
+    // is written next and blocks.
+    int capacity = fcntl(drv.descriptor, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    uint32_t blocked = uint32_t(capacity / drv.fragmentBytes + 1);
+    ASSERT_TRUE(Eventually([&] { return drv.mixCounter >= blocked; }, 5000));
+    pid_t sound = drv.soundProcess;
+    long start = MonotonicMs();
+    drv.Done();
+    long took = MonotonicMs() - start;
+    EXPECT_LE(took, ySoundDrv16LIN::kStopBoundMs + 2000);
+    printf("RESULT stopped, reaped %s\n", kill(sound, 0) == -1 && errno == ESRCH ? "yes" : "no");
+}
+
+TEST(SoundOSSFake, ShutDownEndsASoundProcessHeldByTheDevice)
+{
+    yTestChildResult child = RunChild("SoundOSSFakeChild.StopsOnABlockedDevice",
+                                      FakeEnv({{"VARNELO_FAKE_DSP_BLOCK", "1"}}), 10000);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("RESULT stopped, reaped yes\n"), std::string::npos) << child.output;
 }
 
 TEST(SoundOSSFake, MissingDevice)
@@ -126,7 +167,7 @@ TEST(SoundOSSFake, MissingDevice)
 
 // In a child with the fake device: starts the driver, plays, reports the
 // sound process and waits to be killed.
-TEST(SoundOSSFakeChild, DISABLED_HoldsTheDevice)
+CHILD_TEST(SoundOSSFakeChild, HoldsTheDevice)
 {
     ySoundDrv16LIN drv;
     ASSERT_TRUE(drv.Init(kFakePath, 4, 22050, false, true)) << GetError();
@@ -144,12 +185,11 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
     // Orphans come to this process, so that it can reap and count them.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     int out = -1;
-    pid_t child =
-        soundtest::StartChild("SoundOSSFakeChild.DISABLED_HoldsTheDevice", FakeEnv({}), &out);
+    pid_t child = StartChild("SoundOSSFakeChild.HoldsTheDevice", FakeEnv({}), &out);
     ASSERT_GT(child, 0);
     std::string output;
-    bool started = soundtest::ReadChild(out, &output, "sound-pid ", 20000) &&
-                   soundtest::ReadChild(out, &output, "\n", 2000);
+    bool started =
+        ReadChild(out, &output, "sound-pid ", 20000) && ReadChild(out, &output, "\n", 2000);
     size_t at = output.find("sound-pid ");
     if (!started || at == std::string::npos) {
         kill(child, SIGKILL);
@@ -163,17 +203,18 @@ TEST(SoundOSSFake, SoundProcessEndsWhenTheMainProcessIsKilled)
 
     int status = 0;
     pid_t got = 0;
-    for (int i = 0; i < 500 && got == 0; i++) {
-        got = waitpid(sound, &status, __WALL | WNOHANG);
-        if (got == 0)
-            usleep(10000);
-    }
+    Eventually(
+        [&] {
+            got = waitpid(sound, &status, __WALL | WNOHANG);
+            return got != 0;
+        },
+        5000);
     if (got != sound)
         kill(sound, SIGKILL);
     ASSERT_EQ(got, sound) << "the sound process outlived the main process by 5 s";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    soundtest::ReadChild(out, &output, nullptr, 2000);
+    ReadChild(out, &output, nullptr, 2000);
     close(out);
     EXPECT_NE(output.find("ERROR: main process died unexpectedly\n"), std::string::npos) << output;
 }

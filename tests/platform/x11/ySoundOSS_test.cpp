@@ -1,31 +1,20 @@
 #include "platform/x11/ySoundOSS.h"
 
-#include <glob.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "lib/base/yError.h"
 #include "lib/dev/ySound.h"
-#include "tests/platform/x11/ySoundOSSChild.h"
+#include "tests/support/yTestPulseAudio.h"
 
 namespace {
-
-using Env = std::vector<std::pair<std::string, std::string>>;
-
-std::string PulseDsp()
-{
-    glob_t g{};
-    std::string found;
-    if (glob("/usr/lib/*/pulseaudio/libpulsedsp.so", 0, nullptr, &g) == 0 && g.gl_pathc > 0)
-        found = g.gl_pathv[0];
-    globfree(&g);
-    if (found.empty() && access("/usr/lib/pulseaudio/libpulsedsp.so", R_OK) == 0)
-        found = "/usr/lib/pulseaudio/libpulsedsp.so";
-    return found;
-}
 
 // A known sample: noise from a fixed generator, never silent.
 std::vector<int16_t> KnownSample(size_t frames)
@@ -43,102 +32,10 @@ std::vector<int16_t> KnownSample(size_t frames)
 
 constexpr size_t kSampleFrames = 6000;
 
-// A PulseAudio daemon of our own: private runtime folder and socket, a null
-// sink at 22050 Hz mono, no configuration scripts. It exits by itself when
-// idle, should the test die before stopping it.
-class PulseAudio {
-public:
-    bool Start(std::string* why)
-    {
-        char dirTemplate[] = "/tmp/varnelo-pulse-XXXXXX";
-        if (!mkdtemp(dirTemplate)) {
-            *why = "mkdtemp failed";
-            return false;
-        }
-        dir = dirTemplate;
-        socket = dir + "/native";
-        daemon = fork();
-        if (daemon == 0) {
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            dup2(null, 1);
-            int log = open((dir + "/daemon.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, 2);
-            setenv("HOME", dir.c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-            setenv("PULSE_RUNTIME_PATH", (dir + "/runtime").c_str(), 1);
-            setenv("PULSE_STATE_PATH", (dir + "/state").c_str(), 1);
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-            std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket;
-            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--use-pid-file=no",
-                   "--exit-idle-time=20", "--log-target=stderr", "--log-level=error", "-L",
-                   "module-null-sink sink_name=varnelo rate=22050 channels=1 format=s16le", "-L",
-                   native.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 1000; i++) {
-            struct stat st;
-            if (stat(socket.c_str(), &st) == 0)
-                return true;
-            if (waitpid(daemon, nullptr, WNOHANG) == daemon) {
-                daemon = -1;
-                *why = "pulseaudio ended: " + Log();
-                return false;
-            }
-            usleep(10000);
-        }
-        *why = "pulseaudio did not open its socket within 10 s: " + Log();
-        return false;
-    }
-
-    std::string Log()
-    {
-        std::ifstream in(dir + "/daemon.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    Env ClientEnv() const
-    {
-        return {{"PULSE_SERVER", "unix:" + socket},
-                {"HOME", dir},
-                {"XDG_RUNTIME_DIR", dir},
-                {"PULSE_RUNTIME_PATH", dir + "/runtime"}};
-    }
-
-    ~PulseAudio()
-    {
-        if (daemon > 0) {
-            kill(daemon, SIGTERM);
-            soundtest::WaitChild(daemon, 5000);  // kills it after the bound
-        }
-        if (!dir.empty() && system(("rm -rf '" + dir + "'").c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", dir.c_str());
-    }
-
-    std::string dir, socket;
-    pid_t daemon = -1;
-};
-
-// parec on the sink's monitor, writing raw 16-bit mono into a file.
-pid_t StartRecording(const PulseAudio& pa, const std::string& file)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        for (const auto& kv : pa.ClientEnv())
-            setenv(kv.first.c_str(), kv.second.c_str(), 1);
-        execlp("parec", "parec", "--device=varnelo.monitor", "--rate=22050", "--channels=1",
-               "--format=s16le", "--raw", "--latency-msec=20", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
 }  // namespace
 
 // Runs inside a child that has PulseAudio's OSS emulation preloaded.
-TEST(SoundOSSChild, DISABLED_PlaysAKnownSample)
+CHILD_TEST(SoundOSSChild, PlaysAKnownSample)
 {
     ySoundDrv16LIN drv;
     ASSERT_TRUE(drv.Init(nullptr, 1, 22050, false, true)) << GetError();
@@ -164,27 +61,20 @@ TEST(SoundOSSChild, DISABLED_PlaysAKnownSample)
 
 TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
 {
-    std::string dsp = PulseDsp();
+    std::string dsp = yTestPulseAudio::DspLibrary();
     ASSERT_FALSE(dsp.empty()) << "libpulsedsp.so not found (Debian package pulseaudio-utils)";
-    PulseAudio pa;
+    yTestPulseAudio pa;
     std::string why;
     ASSERT_TRUE(pa.Start(&why)) << why;
 
-    std::string recording = pa.dir + "/monitor.raw";
-    pid_t parec = StartRecording(pa, recording);
-    ASSERT_GT(parec, 0);
-    struct stat st {};
-    for (int i = 0; i < 500 && (stat(recording.c_str(), &st) != 0 || st.st_size == 0); i++)
-        usleep(10000);
-    ASSERT_GT(st.st_size, 0) << "parec recorded nothing: " << pa.Log();
+    std::string recording = pa.Dir() + "/monitor.raw";
+    ASSERT_TRUE(pa.StartRecording(recording, &why)) << why;
 
-    Env env = pa.ClientEnv();
-    env.push_back({"LD_PRELOAD", soundtest::PreloadList(dsp)});
-    soundtest::ChildResult child =
-        soundtest::RunChild("SoundOSSChild.DISABLED_PlaysAKnownSample", env);
+    yTestEnv env = pa.ClientEnv();
+    env.push_back({"LD_PRELOAD", PreloadList(dsp)});
+    yTestChildResult child = RunChild("SoundOSSChild.PlaysAKnownSample", env);
     usleep(200000);
-    kill(parec, SIGINT);
-    soundtest::WaitChild(parec, 5000);
+    pa.StopRecording();
     ASSERT_EQ(child.status, 0) << child.output;
 
     std::ifstream in(recording, std::ios::binary);

@@ -10,27 +10,9 @@
 #include <thread>
 
 #include "platform/x11/yX11.h"
+#include "tests/support/yTestProcess.h"
 #include "tests/support/yTestXInput.h"
 #include "tests/support/yTestXServer.h"
-
-inline long TestNowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Polls f until it holds, at most boundMs.
-inline bool Eventually(const std::function<bool()>& f, int boundMs = 3000)
-{
-    long start = TestNowMs();
-    while (!f()) {
-        if (TestNowMs() - start > boundMs)
-            return false;
-        usleep(2000);
-    }
-    return true;
-}
 
 // Answers the next message box named title with keys from another thread
 // (the box runs its own loop in the caller's thread).

@@ -7,6 +7,7 @@
 
 #include "lib/base/yError.h"
 #include "platform/x11/yX11.h"
+#include "tests/support/yTestRequire.h"
 #include "tests/support/yTestXInput.h"
 #include "tests/support/yTestXorg.h"
 
@@ -83,7 +84,7 @@ protected:
     void SetUp() override
     {
         if (!server)
-            GTEST_SKIP() << "no Xorg with the dummy video driver: " << why;
+            SKIP_UNLESS_REQUIRED() << "no Xorg with the dummy video driver: " << why;
         yX11::SetDisplayName(server->Name());
         ASSERT_TRUE(yX11::LoadX11Library()) << GetError();
         ASSERT_TRUE(yX11::LoadXf86vmLibrary()) << GetError();
@@ -91,7 +92,7 @@ protected:
         other = input.GetDisplay();
         int major = 0, minor = 0;
         if (!yX11::XF86VidModeQueryVersion(other, &major, &minor))
-            GTEST_SKIP() << "Xorg with the dummy driver has no XF86VidMode here";
+            SKIP_UNLESS_REQUIRED() << "Xorg with the dummy driver has no XF86VidMode here";
         ASSERT_EQ(kStartMode, CurrentMode());
         ASSERT_EQ(std::make_pair(0, 0), Viewport());
     }

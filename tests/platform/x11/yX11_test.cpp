@@ -269,7 +269,7 @@ TEST_F(X11Window24, KeysQueueInOrderAndTheQueueHolds128)
     for (int i = 0; i < 129; ++i)
         input.TapKey(i < 128 ? XK_x : XK_y);
     // Let every press arrive before the queue is read.
-    for (long start = TestNowMs(); TestNowMs() - start < 300;)
+    for (long start = MonotonicMs(); MonotonicMs() - start < 300;)
         yX11::PumpEvents();
     int count = 0;
     while (keyboard.KeyAvailable()) {

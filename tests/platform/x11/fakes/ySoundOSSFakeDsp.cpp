@@ -6,6 +6,8 @@
 //   VARNELO_FAKE_DSP_DOUBLE_ABOVE=hz  above this rate the block is twice the asked size
 //   VARNELO_FAKE_DSP_FORMAT=n         format granted (default: as asked)
 //   VARNELO_FAKE_DSP_CHANNELS=n       channel mode granted (default: as asked)
+//   VARNELO_FAKE_DSP_BLOCK=1          writes block for good once the device is
+//                                     full: it is a pipe that nobody reads
 // A granted value of -1 makes that request fail with EINVAL.
 #include <dlfcn.h>
 #include <errno.h>
@@ -63,8 +65,17 @@ int OpenFake(int flags)
         return -1;
     }
     static auto realOpen = Next<int (*)(const char*, int, ...)>("open");
-    int fd = realOpen("/dev/null", (flags & O_ACCMODE) == O_RDONLY ? O_RDONLY : O_WRONLY);
-    if (!(flags & O_NONBLOCK))
+    bool blocking = !(flags & O_NONBLOCK);
+    int fd;
+    int ends[2];
+    if (blocking && EnvInt("VARNELO_FAKE_DSP_BLOCK", 0)) {
+        if (pipe(ends) != 0)
+            return -1;
+        fd = ends[1];  // the reading end stays open and unread
+    } else {
+        fd = realOpen("/dev/null", (flags & O_ACCMODE) == O_RDONLY ? O_RDONLY : O_WRONLY);
+    }
+    if (blocking)
         fakeFd = fd;
     return fd;
 }

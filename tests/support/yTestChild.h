@@ -1,25 +1,28 @@
-// Runs one disabled test of this program in a fresh process, with extra
+// Runs one child test of this program in a fresh process, with extra
 // environment (a preloaded library above all), and collects its output.
+//
+//     CHILD_TEST(SoundChild, Plays) { ...gtest assertions... }
+//     yTestChildResult r = RunChild("SoundChild.Plays", env);
+//
+// A child test exists only in the child that RunChild or StartChild starts
+// for it (VARNELO_TEST_CHILD names it), so test runs never list it.
 #pragma once
 
-#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace soundtest {
+#include "tests/support/yTestProcess.h"
 
-struct ChildResult {
+using yTestEnv = std::vector<std::pair<std::string, std::string>>;
+
+struct yTestChildResult {
     int status = -1;  // exit code; -1 when it did not exit by itself in time
     std::string output;
 };
@@ -38,16 +41,39 @@ inline std::string SanitizerRuntime()
     return "";
 }
 
+// LD_PRELOAD's value for a child that preloads library.
 inline std::string PreloadList(const std::string& library)
 {
     std::string asan = SanitizerRuntime();
     return asan.empty() ? library : asan + ":" + library;
 }
 
-// Starts the disabled test `name` ("Suite.DISABLED_Case"); output goes to a
-// pipe that the caller reads with ReadChild. Returns the pid.
-inline pid_t StartChild(const std::string& name,
-                        const std::vector<std::pair<std::string, std::string>>& env, int* out)
+// Registers the child test suite.name when this process is its child.
+inline bool RegisterChildTest(const char* suite, const char* name, const char* file, int line,
+                              void (*body)())
+{
+    const char* wanted = getenv("VARNELO_TEST_CHILD");
+    if (!wanted || std::string(suite) + "." + name != wanted)
+        return false;
+    struct Child : testing::Test {
+        explicit Child(void (*f)()) : body(f) {}
+        void TestBody() override { body(); }
+        void (*body)();
+    };
+    testing::RegisterTest(suite, name, nullptr, nullptr, file, line,
+                          [body]() -> Child* { return new Child(body); });
+    return true;
+}
+
+#define CHILD_TEST(suite, name)                                                           \
+    static void suite##_##name##_ChildBody();                                             \
+    [[maybe_unused]] static const bool suite##_##name##_ChildRegistered =                 \
+        RegisterChildTest(#suite, #name, __FILE__, __LINE__, suite##_##name##_ChildBody); \
+    static void suite##_##name##_ChildBody()
+
+// Starts the child test `name` ("Suite.Case"); output goes to a pipe that
+// the caller reads with ReadChild. Returns the pid.
+inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -60,6 +86,8 @@ inline pid_t StartChild(const std::string& name,
         close(fds[1]);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        setenv("VARNELO_TEST_CHILD", name.c_str(), 1);
+        // A disabled test named so runs as well.
         std::string filter = "--gtest_filter=" + name;
         execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests", filter.c_str(),
               static_cast<char*>(nullptr));
@@ -73,17 +101,15 @@ inline pid_t StartChild(const std::string& name,
 // Reads until `until` appears in the output, the pipe ends or the time is up.
 inline bool ReadChild(int fd, std::string* output, const char* until, int timeoutMs)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    long end = MonotonicMs() + timeoutMs;
     for (;;) {
         if (until && output->find(until) != std::string::npos)
             return true;
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                           end - std::chrono::steady_clock::now())
-                           .count());
+        long left = end - MonotonicMs();
         if (left <= 0)
             return false;
         pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, left) <= 0)
+        if (poll(&p, 1, int(left)) <= 0)
             continue;
         char buf[4096];
         ssize_t n = read(fd, buf, sizeof buf);
@@ -93,27 +119,10 @@ inline bool ReadChild(int fd, std::string* output, const char* until, int timeou
     }
 }
 
-// Waits for a child with a bound; kills it when the time is up.
-inline int WaitChild(pid_t pid, int timeoutMs)
+inline yTestChildResult RunChild(const std::string& name, const yTestEnv& env,
+                                 int timeoutMs = 60000)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        usleep(5000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline ChildResult RunChild(const std::string& name,
-                            const std::vector<std::pair<std::string, std::string>>& env,
-                            int timeoutMs = 60000)
-{
-    ChildResult result;
+    yTestChildResult result;
     int fd = -1;
     pid_t pid = StartChild(name, env, &fd);
     if (pid < 0)
@@ -123,5 +132,3 @@ inline ChildResult RunChild(const std::string& name,
     result.status = WaitChild(pid, 5000);
     return result;
 }
-
-}  // namespace soundtest
