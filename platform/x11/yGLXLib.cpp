@@ -67,7 +67,7 @@ bool LoadGLLibrary(const char* name)
         dlerror();
         void* address = dlsym(h, row->name);
         if (!address) {
-            SetErrorF("can not link %s (%s)", fileName, DlError());
+            SetErrorF("can not link %s (%s)\n", fileName, DlError());
             dlclose(h);
             ClearRows();
             return false;

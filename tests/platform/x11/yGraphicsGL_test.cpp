@@ -5,7 +5,6 @@
 // are written there as PNG files for a person to look at.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
+#include "tests/support/yTestModules.h"
 
 namespace {
 
@@ -221,25 +221,6 @@ void CountGLCalls()
 
 void NoHook()
 {
-}
-
-// Mesa keeps a little memory for every load of its libraries that it never
-// frees; the leak checker reports it once the driver's dlclose has unloaded
-// them. Under the sanitizer the loaded modules stay mapped, so that this
-// memory stays reachable and every report left is the program's own. The
-// optimised build unloads and reloads Mesa for real.
-void KeepModulesMapped()
-{
-#ifdef __SANITIZE_ADDRESS__
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                if (void* h = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
-                    dlclose(h);
-            return 0;
-        },
-        nullptr);
-#endif
 }
 
 class GLDriver : public yX11ServerSuite<1024, 768, 24> {

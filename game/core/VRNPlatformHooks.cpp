@@ -1,0 +1,18 @@
+#include "game/core/VRNPlatformHooks.h"
+
+void PlatformStartHook()
+{
+}
+
+void PlatformFontHook(yGraphics*, yFont*)
+{
+}
+
+void PlatformEndHook()
+{
+}
+
+bool RedrawEveryStep()
+{
+    return false;
+}

@@ -1,0 +1,14 @@
+// Fixed points of start-up, shut-down and the interface step where a
+// platform could act. Neither program does anything there.
+#pragma once
+
+class yFont;
+class yGraphics;
+
+void PlatformStartHook();  // at the start of the first start-up
+// With the driver and the status font once the font exists; with two nulls
+// during shut-down after the fonts and resources are released.
+void PlatformFontHook(yGraphics* gfx, yFont* statusFont);
+void PlatformEndHook();  // at the end of the full shut-down
+// True would make every interface step repaint the whole window tree.
+bool RedrawEveryStep();
