@@ -565,9 +565,11 @@ bool yResManager::SaveResFile(yResFile* file, int method)
     int fd = CreateTempFile(temp, sizeof temp, nullptr, folder[0] ? folder : "/");
     if (fd < 0)
         return false;
+#ifndef _WIN32
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+#endif
 
     yOutputFile* plain = AttachTempFile(fd, temp);
     if (!plain)
@@ -614,10 +616,8 @@ bool yResManager::SaveResFile(yResFile* file, int method)
     out->Done();
     written = written && out->ok;
     delete out;
-    if (written && rename(temp, target) != 0) {
-        SetErrorF("can not write to %s (%s)\n", target, strerror(errno));
+    if (written && !MoveFileReplacing(temp, target))
         written = false;
-    }
     if (!written)
         unlink(temp);
     return written;

@@ -124,6 +124,9 @@ TEST_F(CodedStream, EveryMethodRoundTripsWithAnyBufferSizes)
 
 TEST_F(CodedStream, RenamedCopyAndShortFilesAreRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     std::string path = dir + "/orig.yrc";
     ASSERT_TRUE(WriteCoded(path, 0, Payload(10), 64));
     std::string copy = dir + "/copy.yrc";

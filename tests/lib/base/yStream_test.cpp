@@ -325,6 +325,9 @@ TEST(yStreamFile, WriteThenReadAFile)
 
 TEST(yStreamFile, OpenAndCreateFailuresNameTheFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     yInputFile in;
     EXPECT_FALSE(in.Open("/nonexistent/dir\\x.bin", 100));
     EXPECT_EQ(Err(), "can not open /nonexistent/dir/x.bin (No such file or directory)\n");

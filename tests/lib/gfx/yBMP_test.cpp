@@ -261,6 +261,9 @@ int Shell(const std::string& command)
 
 TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs ImageMagick, a host program";
+#endif
     if (!HaveImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     std::vector<uint16_t> pixels(7 * 5);
@@ -281,6 +284,9 @@ TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 
 TEST_F(BMPFiles, WeReadImageMagicksFilesOfEachDepth)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs ImageMagick, a host program";
+#endif
     if (!HaveImageMagick())
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     struct Case {

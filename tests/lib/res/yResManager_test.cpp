@@ -112,6 +112,9 @@ TEST_F(ResManager, SameBaseNameIsOneFile)
 
 TEST_F(ResManager, IncludesLoadFirstFromTheIncludingFilesFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     ASSERT_TRUE(WriteTestResFile(P("res/c.yrb"), {}, {Blob("c1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/sub/b.yrc"), {"../c.yrb"}, {Ref("b1", "c1")}, 1));
     ASSERT_TRUE(
@@ -187,6 +190,9 @@ TEST_F(ResManager, LookupsByNameAndTypePrefix)
 // the counts and the working directory as they were.
 TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     ASSERT_TRUE(WriteTestResFile(P("res/base.yrb"), {}, {Blob("shared")}));
     ASSERT_TRUE(WriteTestResFile(P("res/self.yrb"), {"self.yrb"}, {Blob("s1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/loop1.yrc"), {"base.yrb", "sub/loop2.yrb"}, {Blob("l1")}));
