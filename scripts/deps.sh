@@ -21,6 +21,8 @@ packages=(
   imagemagick
   # sound: the OSS device through PulseAudio's emulation in the tests
   pulseaudio pulseaudio-utils
+  # the Windows tree: the cross compiler (posix threads) and Wine to test it
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -28,6 +28,16 @@ echo "== source format =="
 bash scripts/format.sh --check
 echo "== resource-file fuzzer =="
 bash scripts/fuzz.sh
+# The Windows tree (cross-built, tested under Wine) takes res/ from the
+# optimised tree, whose ctest then runs both trees' tests in one summary.
+echo "== Windows build =="
+cmake -S . -B build/release -G Ninja -DVARNELO_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  -DVARNELO_WINDOWS_TREE="$PWD/build/windows" >/dev/null
+cmake --build build/release -j "$jobs" --target varnelo_data
+cmake -S . -B build/windows -G Ninja -DVARNELO_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DVARNELO_HOST_RES_DIR="$PWD/build/release/res" >/dev/null
+cmake --build build/windows -j "$jobs"
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 optimised=$tests

@@ -11,6 +11,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yPath.h"
 
+#ifndef _WIN32  // the Windows bodies: yFileSystem_win.cpp
 bool yDirectory::Read(const char* folder, bool withSizes)
 {
     Clear();
@@ -102,6 +103,8 @@ bool yDirectory::ReadRoots()
     path[0] = 0;
     return true;
 }
+
+#endif
 
 void yDirectory::Clear()
 {

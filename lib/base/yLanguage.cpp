@@ -1,15 +1,9 @@
 #include "lib/base/yLanguage.h"
 
 #include <cstdarg>
-#include <cstdlib>
 
 namespace {
 int currentLanguage = 0;
-
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 }  // namespace
 
 void SetLanguage(int language)
@@ -20,20 +14,6 @@ void SetLanguage(int language)
 int GetLanguage()
 {
     return currentLanguage;
-}
-
-int DetectLanguage()
-{
-    const char* lang = getenv("LANG");
-    if (!lang)
-        return -1;
-    char c0 = Lower(lang[0]);
-    char c1 = c0 ? Lower(lang[1]) : 0;
-    if (c0 == 'e' && c1 == 'n')
-        return 0;
-    if (c0 == 'd' && c1 == 'e')
-        return 1;
-    return -1;
 }
 
 void InitLanguage()

@@ -4,7 +4,8 @@
 
 void SetLanguage(int language);
 int GetLanguage();
-// From LANG: 0 English, 1 German, -1 unknown or unset.
+// From LANG (on varnelo-win the user's language): 0 English, 1 German,
+// -1 unknown or unset.
 int DetectLanguage();
 void InitLanguage();
 

@@ -14,9 +14,23 @@
 #include "lib/base/yError.h"
 
 namespace {
+// Windows paths may begin with a drive prefix (a letter and a colon), which
+// counts as a root; the native separator is '\\' there.
+#ifdef _WIN32
+constexpr bool kDrivePaths = true;
+#else
+constexpr bool kDrivePaths = false;
+#endif
+
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+size_t DrivePrefix(const char* s)
+{
+    bool letter = (s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z');
+    return kDrivePaths && letter && s[1] == ':' ? 2 : 0;
 }
 
 void PathTooLong(const char* path)
@@ -39,9 +53,9 @@ bool CopyPath(char* dst, size_t capacity, const char* src)
 // Normalises a path in place; the output never runs ahead of the input.
 void NormalizeInPlace(char* s)
 {
-    size_t r = 0, w = 0;
-    if (IsSeparator(s[0])) {
-        w = r = 1;
+    size_t r = DrivePrefix(s), w = r;
+    if (IsSeparator(s[r])) {
+        w = ++r;
     }
     const size_t root = w;
     while (s[r]) {
@@ -77,7 +91,8 @@ void NormalizeInPlace(char* s)
         memmove(s + w, s + start, copy);
         w += copy;
     }
-    if (w >= 2 && IsSeparator(s[w - 1]))
+    // The separator of a root stays (/, C:\\).
+    if (w >= 2 && w > root && IsSeparator(s[w - 1]))
         w--;
     s[w] = 0;
 }
@@ -85,7 +100,9 @@ void NormalizeInPlace(char* s)
 // base combined with src (src replaces it when absolute), in a new buffer.
 char* CombineAlloc(const char* base, const char* src, bool normalize)
 {
-    size_t baseLen = IsSeparator(src[0]) ? 0 : strlen(base);
+    // An absolute src replaces base; one that begins with a separator keeps
+    // base's drive.
+    size_t baseLen = DrivePrefix(src) ? 0 : IsSeparator(src[0]) ? DrivePrefix(base) : strlen(base);
     size_t srcLen = strlen(src);
     char* s = static_cast<char*>(malloc(baseLen + srcLen + 2));
     if (!s) {
@@ -94,7 +111,7 @@ char* CombineAlloc(const char* base, const char* src, bool normalize)
     }
     memcpy(s, base, baseLen);
     size_t n = baseLen;
-    if (n > 0 && !IsSeparator(s[n - 1]))
+    if (n > 0 && !IsSeparator(s[n - 1]) && !IsSeparator(src[0]))
         s[n++] = '/';
     memcpy(s + n, src, srcLen + 1);
     if (normalize)
@@ -109,6 +126,7 @@ bool CopyOut(char* dst, size_t capacity, char* s)
     return ok;
 }
 
+#ifndef _WIN32  // the Windows bodies: yFileSystem_win.cpp
 // The native form of a path for system calls.
 struct NativePath {
     char text[PATH_MAX];
@@ -120,6 +138,12 @@ bool Stat(const char* native, struct stat* st)
 {
     return stat(native, st) == 0;
 }
+
+bool Executable(const char* path)
+{
+    return access(path, X_OK) == 0;
+}
+#endif
 
 // The counter's name; its last four characters count in 0-9, a-z.
 char tempName[] = "ytmp0000";
@@ -144,18 +168,14 @@ void AdvanceTempName()
         c = '0';  // 'z' carries to the character before
     }
 }
-
-bool Executable(const char* path)
-{
-    return access(path, X_OK) == 0;
-}
 }  // namespace
 
 const char* PathFileName(const char* path)
 {
     const char* name = path;
     for (const char* p = path; *p; p++) {
-        if (IsSeparator(p[0]) && p[1] && !IsSeparator(p[1]))
+        bool ends = IsSeparator(p[0]) || (kDrivePaths && p[0] == ':');
+        if (ends && p[1] && !IsSeparator(p[1]))
             name = p + 1;
     }
     return name;
@@ -215,26 +235,45 @@ bool MakeAbsolutePath(char* dst, size_t capacity, const char* src, bool normaliz
     return s && CopyOut(dst, capacity, s);
 }
 
-bool PathToNative(char* dst, size_t capacity, const char* src, bool)
+bool PathToNative(char* dst, size_t capacity, const char* src, bool lowerCase)
 {
     if (!src)
         src = dst;
+    const char native = kDrivePaths ? '\\' : '/';
+    // Windows: a ':' not followed by a separator gets one, so the result may
+    // grow; it is built apart and copied when it fits.
     size_t n = strlen(src);
-    if (n > 1 && IsSeparator(src[n - 1]))
-        n--;
-    if (n >= capacity) {
+    char* s = static_cast<char*>(malloc(2 * n + 1));
+    if (!s) {
+        OutOfMemory();
+        return false;
+    }
+    size_t w = 0;
+    for (size_t i = 0; i < n; i++) {
+        char c = src[i];
+        if (IsSeparator(c))
+            c = native;
+        else if (kDrivePaths && lowerCase && c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        s[w++] = c;
+        if (kDrivePaths && c == ':' && !IsSeparator(src[i + 1]))
+            s[w++] = native;
+    }
+    // A final separator goes, unless it is the root's (/, \\, C:\\).
+    if (w > 1 && s[w - 1] == native && !(kDrivePaths && s[w - 2] == ':'))
+        w--;
+    s[w] = 0;
+    if (w >= capacity) {
+        free(s);
         PathTooLong(src);
         return false;
     }
-    memmove(dst, src, n);
-    dst[n] = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (dst[i] == '\\')
-            dst[i] = '/';
-    }
+    memcpy(dst, s, w + 1);
+    free(s);
     return true;
 }
 
+#ifndef _WIN32
 bool FileExists(const char* path)
 {
     NativePath native(path);
@@ -403,6 +442,19 @@ void GetTempDirectory(char* buf, size_t capacity)
         buf[0] = 0;
 }
 
+bool MoveFileReplacing(const char* from, const char* to)
+{
+    NativePath nativeFrom(from), nativeTo(to);
+    if (!nativeFrom.ok || !nativeTo.ok)
+        return false;
+    if (rename(nativeFrom.text, nativeTo.text) != 0) {
+        SetErrorF("can not write to %s (%s)\n", nativeTo.text, strerror(errno));
+        return false;
+    }
+    return true;
+}
+#endif
+
 void SetTempNameCounter(const char* digits)
 {
     for (int i = 0; i < 4; i++) {
@@ -445,6 +497,7 @@ int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char*
     return 0;
 }
 
+#ifndef _WIN32
 int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* folder)
 {
     char base[PATH_MAX];
@@ -482,3 +535,4 @@ int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* f
     errno = 0;
     return -1;
 }
+#endif

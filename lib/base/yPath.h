@@ -1,6 +1,7 @@
 // Path strings and the file-system services the library needs. Paths are
 // NUL-terminated strings in caller buffers of kPathSize characters; '/' and
-// '\' both separate. Operations that write a path take the buffer's capacity
+// '\' both separate; on varnelo-win a path may begin with a drive prefix (C:),
+// which counts as a root. Operations that write a path take the buffer's capacity
 // and fail (error text, false or null) when the result does not fit; they
 // never write past the buffer.
 #pragma once
@@ -56,6 +57,9 @@ int MakeTempFileName(char* dst, size_t capacity, const char* suffix, const char*
 // not be created (0 when no name was left or the path did not fit); dst
 // holds the file's path.
 int CreateTempFile(char* dst, size_t capacity, const char* suffix, const char* folder);
+// Renames from to to in one step, replacing a file that is there; the text
+// on failure is "can not write to" to.
+bool MoveFileReplacing(const char* from, const char* to);
 // Test hook: sets the counter's last four characters (0-9, a-z).
 void SetTempNameCounter(const char* digits);
 

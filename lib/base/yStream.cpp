@@ -13,6 +13,17 @@
 
 bool (*ReadProgressHook)(uint32_t count) = nullptr;
 
+namespace {
+#ifdef _WIN32
+// Binary mode: text mode would write "\n" as "\r\n" and stop reading at 0x1A.
+constexpr int kOpenFlags = O_BINARY | O_NOINHERIT;
+constexpr int kCreateMode = S_IREAD | S_IWRITE;
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+constexpr int kCreateMode = 0666;
+#endif
+}  // namespace
+
 // --- coded-string byte map: x * 167 + 0x5b, an odd multiplier, so one-to-one.
 // Frozen: every name in every data file is stored through it.
 
@@ -490,7 +501,7 @@ bool yInputFile::Open(const char* fileName, uint32_t bufferSize)
     if (!PathToNative(name, sizeof name, fileName, false))
         return false;
     do
-        descriptor = open(name, O_RDONLY | O_CLOEXEC);
+        descriptor = open(name, O_RDONLY | kOpenFlags);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         SetErrorF("can not open %s (%s)\n", name, strerror(errno));
@@ -558,7 +569,7 @@ bool yOutputFile::Create(const char* fileName, uint32_t bufferSize)
     if (!PathToNative(name, sizeof name, fileName, false))
         return false;
     do
-        descriptor = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        descriptor = open(name, O_WRONLY | O_CREAT | O_TRUNC | kOpenFlags, kCreateMode);
     while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         SetErrorF("can not create %s (%s)\n", name, strerror(errno));

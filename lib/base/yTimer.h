@@ -8,6 +8,18 @@ uint32_t GetTime();
 void SleepMs(int32_t ms);
 void SleepUntil(uint32_t time);
 
+#ifdef _WIN32
+// The Windows layer's message pump, installed by the layer once its window
+// exists (the library stays below the platform): from then on every clock
+// read pumps the messages first, and every sleep waits while pumping, so the
+// window stays responsive. Kept by pointer; null: no pump.
+struct yTimerPump {
+    void (*pumpEvents)();
+    void (*sleepAndPump)(int32_t ms);  // ms > 0
+};
+void SetTimerPump(const yTimerPump* pump);
+#endif
+
 // A replacement clock for tests of clocks and loops. The program itself
 // always runs on the system clock (no source installed).
 struct yTimeSource {

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -32,6 +35,81 @@ void FolderOf(char* folder, size_t capacity, const char* path)
         snprintf(folder, capacity, "%.*s", static_cast<int>(n), path);
 }
 
+#ifdef _WIN32
+int OpenDirect(const char* path)
+{
+    return open(path, O_WRONLY | O_BINARY | O_NOINHERIT);
+}
+
+// No links to follow, and files have no mode bits to set.
+bool ResolveLink(const char* target, char* place, size_t capacity)
+{
+    snprintf(place, capacity, "%s", target);
+    return true;
+}
+
+bool SetNewFileMode(int)
+{
+    return true;
+}
+
+bool SyncFile(int fd)
+{
+    return _commit(fd) == 0;
+}
+
+// rename() does not replace an existing file here.
+bool ReplaceFile(const char* temp, const char* place)
+{
+    return MoveFileReplacing(temp, place);
+}
+#else
+int OpenDirect(const char* path)
+{
+    return open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// A symbolic link stays: the file it points to is replaced.
+bool ResolveLink(const char* target, char* place, size_t capacity)
+{
+    struct stat link;
+    if (lstat(target, &link) != 0 || !S_ISLNK(link.st_mode)) {
+        snprintf(place, capacity, "%s", target);
+        return true;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(target, resolved))
+        return CannotCreate(target, errno);
+    if (strlen(resolved) >= capacity) {
+        SetErrorF("path too long: %s\n", resolved);
+        return false;
+    }
+    snprintf(place, capacity, "%s", resolved);
+    return true;
+}
+
+// As a newly created file would be: 0666 less the umask.
+bool SetNewFileMode(int fd)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fd, 0666 & ~mask) == 0;
+}
+
+bool SyncFile(int fd)
+{
+    return fsync(fd) == 0;
+}
+
+bool ReplaceFile(const char* temp, const char* place)
+{
+    if (rename(temp, place) == 0)
+        return true;
+    SetErrorF("can not rename %s to %s (%s)\n", temp, place, strerror(errno));
+    return false;
+}
+#endif
+
 }  // namespace
 
 yWholeFile::~yWholeFile()
@@ -52,7 +130,7 @@ bool yWholeFile::Open(const char* fileName, uint32_t bufferSize)
         // A device or a pipe: written directly, never replaced.
         int fd;
         do
-            fd = open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            fd = OpenDirect(target);
         while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return CannotCreate(target, errno);
@@ -62,20 +140,8 @@ bool yWholeFile::Open(const char* fileName, uint32_t bufferSize)
         return true;
     }
 
-    // A symbolic link stays: the file it points to is replaced.
-    struct stat link;
-    if (exists && lstat(target, &link) == 0 && S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (!realpath(target, resolved))
-            return CannotCreate(target, errno);
-        if (strlen(resolved) >= sizeof place) {
-            SetErrorF("path too long: %s\n", resolved);
-            return false;
-        }
-        snprintf(place, sizeof place, "%s", resolved);
-    } else {
-        snprintf(place, sizeof place, "%s", target);
-    }
+    if (!ResolveLink(target, place, sizeof place))
+        return false;
     char folder[kPathSize];
     FolderOf(folder, sizeof folder, place);
     int fd = CreateTempFile(temp, sizeof temp, nullptr, folder);
@@ -86,10 +152,7 @@ bool yWholeFile::Open(const char* fileName, uint32_t bufferSize)
             CannotCreate(target, errno);
         return false;
     }
-    // As a newly created file would be: 0666 less the umask.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
+    if (!SetNewFileMode(fd)) {
         int reason = errno;
         close(fd);
         unlink(temp);
@@ -114,16 +177,14 @@ bool yWholeFile::Commit()
     active = false;
     out.Flush();
     // The bytes are on the disk before the name moves to them.
-    if (out.ok && temp[0] && fsync(out.descriptor) != 0) {
+    if (out.ok && temp[0] && !SyncFile(out.descriptor)) {
         SetErrorF("can not write to %s (%s)\n", target, strerror(errno));
         out.ok = 0;
     }
     out.Done();
     bool ok = out.ok != 0;
-    if (ok && temp[0] && rename(temp, place) != 0) {
-        SetErrorF("can not rename %s to %s (%s)\n", temp, place, strerror(errno));
+    if (ok && temp[0] && !ReplaceFile(temp, place))
         ok = false;
-    }
     if (!ok && temp[0])
         unlink(temp);
     temp[0] = 0;

@@ -125,6 +125,9 @@ TEST_F(CodedStream, EveryMethodRoundTripsWithAnyBufferSizes)
 
 TEST_F(CodedStream, RenamedCopyAndShortFilesAreRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     std::string path = dir + "/orig.yrc";
     ASSERT_TRUE(WriteCoded(path, 0, Payload(10), 64));
     std::string copy = dir + "/copy.yrc";
@@ -174,6 +177,9 @@ TEST_F(CodedStream, InnerStreamsGivenByTheCallerAreNotOwned)
 
 TEST_F(CodedStream, InnerFailureIsTheCodedStreamsFailure)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full device is Linux's";
+#endif
     if (access("/dev/full", W_OK) != 0)
         SKIP_UNLESS_REQUIRED() << "no /dev/full";
     // The inner stream's buffer takes everything; only its final flush fails.

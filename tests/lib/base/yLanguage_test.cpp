@@ -6,6 +6,9 @@
 
 TEST(Language, DetectFromLang)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "tests the Linux body (LANG); Windows asks GetUserDefaultLangID";
+#endif
     struct Case {
         const char* lang;  // null: unset
         int expected;

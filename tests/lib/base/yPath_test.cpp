@@ -1,10 +1,12 @@
 #include "lib/base/yPath.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -49,8 +51,17 @@ TEST(PathStrings, Normalize)
     }
 }
 
+// The cases below test the Linux bodies (the native form and the file
+// system); yPath_win_test.cpp tests the Windows ones.
+#ifdef _WIN32
+#define LINUX_BODY() GTEST_SKIP() << "tests the Linux body; see yPath_win_test.cpp"
+#else
+#define LINUX_BODY()
+#endif
+
 TEST(PathStrings, ToNative)
 {
+    LINUX_BODY();
     const PathCase cases[] = {
         {"res\\main.yrc", "res/main.yrc"},
         {"dir/", "dir"},
@@ -94,7 +105,9 @@ TEST(PathStrings, FileNameExtensionAndHidden)
     for (const Case& c : cases) {
         EXPECT_STREQ(PathFileName(c.path), c.name) << c.path;
         EXPECT_STREQ(PathExtension(c.path), c.extension) << c.path;
+#ifndef _WIN32  // Windows asks the file's hidden attribute
         EXPECT_EQ(IsHiddenName(c.path), c.hidden) << c.path;
+#endif
     }
 }
 
@@ -187,6 +200,7 @@ TEST(PathStrings, OverLongPathsFailCleanly)
     EXPECT_NE(GetError(), nullptr);
 }
 
+#ifndef _WIN32
 TEST(PathStrings, CurrentDirectoryThatDoesNotFitFails)
 {
     char buf[2];
@@ -424,8 +438,24 @@ TEST_F(TempFolder, TempFilesAreCreatedExclusivelyAndNeverThroughLinks)
     EXPECT_LT(first, std::string(dst));
 }
 
+#else
+TEST(PathStrings, CurrentDirectoryThatDoesNotFitFails)
+{
+    LINUX_BODY();
+}
+TEST(TempNames, CounterCountsInDigitsThenLetters)
+{
+    LINUX_BODY();
+}
+TEST(TempFolder, LinuxFileSystemBodies)
+{
+    LINUX_BODY();
+}
+#endif
+
 TEST(ExecutablePath, ResolvesTheRunningProgram)
 {
+    LINUX_BODY();
     char path[kPathSize];
     ASSERT_TRUE(GetExecutablePath(path, sizeof path, nullptr)) << GetError();
     EXPECT_EQ(path[0], '/');

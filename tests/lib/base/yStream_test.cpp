@@ -326,6 +326,9 @@ TEST(yStreamFile, WriteThenReadAFile)
 
 TEST(yStreamFile, OpenAndCreateFailuresNameTheFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     yInputFile in;
     EXPECT_FALSE(in.Open("/nonexistent/dir\\x.bin", 100));
     EXPECT_EQ(Err(), "can not open /nonexistent/dir/x.bin (No such file or directory)\n");
@@ -336,6 +339,9 @@ TEST(yStreamFile, OpenAndCreateFailuresNameTheFile)
 
 TEST(yStreamFile, WritingToAFullDeviceFails)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full device is Linux's";
+#endif
     if (access("/dev/full", W_OK) != 0)
         SKIP_UNLESS_REQUIRED() << "no /dev/full";
     yOutputFile out;

@@ -17,7 +17,9 @@
 #include "tests/lib/gfx/yGfxTestDriver.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#ifndef _WIN32
 #include "tests/support/yTestMount.h"
+#endif
 #include "tests/support/yTestRequire.h"
 
 namespace {
@@ -258,6 +260,9 @@ TEST_F(BMPFiles, BadFilesAreRefusedWithTheirTexts)
 // disk keeps the old one, and no temporary file is left.
 TEST_F(BMPFiles, FailedWritesKeepWhatWasThere)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "full disks and device nodes are made on Linux only";
+#else
     yBitmap* small = NewBitmap(2, 2, {1, 2, 3, 4});
     std::string why;
     if (!MakeFullDevice(Path("full"), &why))
@@ -285,6 +290,7 @@ TEST_F(BMPFiles, FailedWritesKeepWhatWasThere)
     ASSERT_NE(listing.entries.first, nullptr);
     EXPECT_STREQ(listing.entries.first->name, "view.bmp");
     EXPECT_EQ(listing.entries.first, listing.entries.last);
+#endif
 }
 
 bool HaveImageMagick()
@@ -299,6 +305,9 @@ int Shell(const std::string& command)
 
 TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs ImageMagick, a host program";
+#endif
     if (!HaveImageMagick())
         SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     std::vector<uint16_t> pixels(7 * 5);
@@ -319,6 +328,9 @@ TEST_F(BMPFiles, ImageMagickReadsOurFiles)
 
 TEST_F(BMPFiles, WeReadImageMagicksFilesOfEachDepth)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "runs ImageMagick, a host program";
+#endif
     if (!HaveImageMagick())
         SKIP_UNLESS_REQUIRED() << "ImageMagick's convert is not installed";
     struct Case {

@@ -15,7 +15,9 @@
 #include "tests/lib/res/yResTestTypes.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
+#ifndef _WIN32
 #include "tests/support/yTestMount.h"
+#endif
 
 namespace {
 
@@ -113,6 +115,9 @@ TEST_F(ResManager, SameBaseNameIsOneFile)
 
 TEST_F(ResManager, IncludesLoadFirstFromTheIncludingFilesFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     ASSERT_TRUE(WriteTestResFile(P("res/c.yrb"), {}, {Blob("c1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/sub/b.yrc"), {"../c.yrb"}, {Ref("b1", "c1")}, 1));
     ASSERT_TRUE(
@@ -188,6 +193,9 @@ TEST_F(ResManager, LookupsByNameAndTypePrefix)
 // the counts and the working directory as they were.
 TEST_F(ResManager, FailedLoadsLeaveEverythingAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     ASSERT_TRUE(WriteTestResFile(P("res/base.yrb"), {}, {Blob("shared")}));
     ASSERT_TRUE(WriteTestResFile(P("res/self.yrb"), {"self.yrb"}, {Blob("s1")}));
     ASSERT_TRUE(WriteTestResFile(P("res/loop1.yrc"), {"base.yrb", "sub/loop2.yrb"}, {Blob("l1")}));
@@ -379,6 +387,9 @@ TEST_F(ResManager, SaveWritesToTheFilesOwnPlaceWithItsIncludeTexts)
 // at the file's place is written, never replaced.
 TEST_F(ResManager, FailedSavesKeepWhatWasThere)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "full disks and device nodes are made on Linux only";
+#else
     yTestMount disk;
     std::string why;
     if (!disk.Mount(P("disk"), 64 * 1024, &why))
@@ -408,6 +419,7 @@ TEST_F(ResManager, FailedSavesKeepWhatWasThere)
     struct stat st;
     ASSERT_EQ(lstat(P("res/dev.yrb").c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+#endif
 }
 
 TEST_F(ResManager, MergeIncludesMovesResourcesIntoTheFile)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -135,8 +137,9 @@ protected:
         m->Done();
         delete m;
         sound.Done();
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+        EXPECT_FALSE(error) << error.message();
     }
     std::string P(const std::string& rel) { return dir + "/" + rel; }
     // Loads records (a file without includes) and returns the file, or null.
@@ -361,6 +364,9 @@ TEST_F(ResTypes, TruncationAtEveryOffsetFailsCleanly)
 // is allocated for them; missing drivers and targets are named.
 TEST_F(ResTypes, DamagedRecordsAndMissingDriversFailWithTheirText)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     yResManager* bare;
     ASSERT_TRUE(CreateResManager(&bare, nullptr, nullptr));
     const std::string eof = "unexpected end of file in ";
@@ -464,6 +470,9 @@ TEST_F(ResTypes, PointerHoldsOneReferenceToItsTarget)
 // one is cut, and its rest is read as the next record.
 TEST_F(ResTypes, StringsUpToTheirLimit)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "compares texts that name Linux native paths";
+#endif
     const std::string full(254, 's');
     yResFile* f =
         Load("s254.yrb",
