@@ -67,6 +67,7 @@ bool VRNDataFile::Add(yRes* res, const char* name, bool keep)
         return false;
     }
     if (!res->Init(file, name)) {
+        res->Unlink();  // frees what the reader gave it
         delete res;
         return false;
     }

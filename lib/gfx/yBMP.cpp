@@ -146,8 +146,9 @@ bool LoadBMP(yPalette** palette, yBitmap** bitmap, const char* fileName, yGraphi
         in->Skip(dataOffset - 50);
     }
 
+    // A picture without columns has rows of no bytes: nothing to read.
     std::vector<uint8_t> row;
-    if (in->ok && height > 0) {
+    if (in->ok && height > 0 && width > 0) {
         row.resize(static_cast<size_t>(rowSize));
         for (int i = 0; i < height && in->ok; i++) {
             in->ReadBlock(row.data(), static_cast<int32_t>(rowSize));

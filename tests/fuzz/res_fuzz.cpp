@@ -1,5 +1,7 @@
-// Loads a resource file made from the fuzzer's bytes and checks that a failed
-// load leaves the manager and the working directory as they were.
+// Loads a resource file made from the fuzzer's bytes into a manager with the
+// game's drivers (the headless 16-bit graphics driver, the silent sound
+// driver) and the engine's types, and checks that a failed load leaves the
+// manager and the working directory as they were.
 // Input: byte 0 chooses the kind (bit 0: coded) and the coding method (the
 // rest); the other bytes are the file's content (scrambled when coded). The
 // file lies beside copies of the golden files, so includes can reach them.
@@ -10,15 +12,20 @@
 #include <cstring>
 #include <string>
 
+#include "engine3d/yEngineTypes.h"
 #include "lib/base/yCodedStream.h"
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
+#include "lib/dev/ySoundDrv.h"
 #include "lib/res/yResManager.h"
 #include "tests/lib/res/yResTestTypes.h"
+#include "tests/support/yGraphics16Mem.h"
 
 namespace {
 
 std::string folder;
+yGraphics16Mem graphics;
+ySoundDrv16 sound;
 
 void CopyFile(const std::string& from, const std::string& to)
 {
@@ -62,6 +69,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         abort();
     folder = templ;
     atexit(RemoveFolder);
+    InstallEngineTypes();
+    if (!graphics.Init() || !sound.Init())
+        abort();
     const std::string data = std::string(VARNELO_ROOT) + "/tests/lib/res/data/";
     for (const char* name : {"golden_inc.yrb", "golden.yrc", "golden_plain.yrb"})
         CopyFile(data + name, folder + "/" + name);
@@ -90,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
 
     yResManager* m;
-    if (!CreateResManager(&m, nullptr, nullptr) || !RegisterTestResTypes(m))
+    if (!CreateResManager(&m, &graphics, &sound) || !RegisterTestResTypes(m))
         abort();
     // One file loaded before, so that a failed load has something to keep.
     if (!m->LoadResFile((folder + "/golden_inc.yrb").c_str(), nullptr))

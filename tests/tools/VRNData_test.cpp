@@ -279,6 +279,10 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
         {"main.txt", "long vrnlevelcount 1.5", "'1.5' is not a whole number"},
         {"main.txt", "bogus thing 1", "unknown record type 'bogus'"},
         {"main.txt", "long twice 1\nlong twice 2", "double defined resource: twice"},
+        {"lake.txt",
+         "obj_seg_flat_poly crossing roadattr 1000 1 1 - 0 0 1 0 1 1 0 1 | roadmat 0 1 0 0 64 0 0 "
+         "1 2 3",
+         "double defined resource: crossing"},
         {"main.txt", "string long " + std::string(255, 'x'),
          "text of long has 255 characters, at most 254 fit"},
         {"main.txt", "long Upper 1", "name 'Upper' may hold only a-z, 0-9 and '_'"},

@@ -205,6 +205,27 @@ TEST_F(BMPFiles, TopDownFilesAndShortPalettes)
     EXPECT_EQ(b->GetPixel(1, 0), 0xF800u);
 }
 
+TEST_F(BMPFiles, PicturesWithoutPixelsLoadAtOnce)
+{
+    // Rows of no bytes, however many the header claims, and no rows at all.
+    struct Case {
+        const char* name;
+        int32_t width, height;
+    } cases[] = {
+        {"nowidth.bmp", 0, INT32_MAX},
+        {"noheight.bmp", 1 << 30, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> f = Header(c.width, c.height, 1, 0, 0, 62);
+        f.resize(62);
+        PutBytes(Path(c.name), f);
+        yBitmap* b;
+        ASSERT_TRUE(Load(Path(c.name), &b)) << c.name << ": " << GetError();
+        EXPECT_EQ(b->GetWidth(), c.width) << c.name;
+        EXPECT_EQ(b->GetHeight(), c.height) << c.name;
+    }
+}
+
 TEST_F(BMPFiles, BadFilesAreRefusedWithTheirTexts)
 {
     std::vector<uint8_t> ok = Header(2, 2, 24, 0, 0, 54);
