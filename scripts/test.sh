@@ -26,7 +26,7 @@ run_suite() {  # folder, then cmake options
 
 echo "== source format =="
 bash scripts/format.sh --check
-echo "== resource-file fuzzer =="
+echo "== fuzzers =="
 bash scripts/fuzz.sh
 # The Windows tree (cross-built, tested under Wine) takes res/ from the
 # optimised tree, whose ctest then runs both trees' tests in one summary.
