@@ -135,6 +135,26 @@ yFontFineVBI* MakeFont(yGraphics* gfx, float sx, float sy, int size, float xScal
     return font;
 }
 
+// The view axis at the integer centre, width/2 pixels per unit across.
+void CentreCamera(yCamera* camera, int width, int height, float aspect)
+{
+    camera->centreX = float(width / 2);
+    camera->centreY = float(height / 2);
+    camera->scaleX = float(width / 2);
+    camera->scaleY = float(width / 2) / aspect;
+}
+
+// The parts end by Release (slot 0) before delete.
+template <class Part>
+void ReleaseDelete(Part** part)
+{
+    if (*part) {
+        (*part)->Release();
+        delete *part;
+        *part = nullptr;
+    }
+}
+
 yRes* Take(yResManager* resources, const char* name, const char* type, bool* ok)
 {
     yRes* res = nullptr;
@@ -286,10 +306,7 @@ bool VRNTitleCar::Create(yGraphics* driver, int w, int h, yResManager* resources
     camera.memoryStack = scratch;
     camera.root = body;
     camera.clock = 0;
-    camera.centreX = float(width / 2);
-    camera.centreY = float(height / 2);
-    camera.scaleX = float(width / 2);
-    camera.scaleY = float(width / 2) / aspect;
+    CentreCamera(&camera, width, height, aspect);
     camera.brightFacing = 100.0f;
     camera.brightSide = 60.0f;
     camera.brightAway = 40.0f;
@@ -386,10 +403,7 @@ bool VRNTitleStars::Create(int w, int h)
     const float aspect = gfx->GetPixelAspect();
     camera.memoryStack = App.memoryStack;
     camera.clock = 0;
-    camera.centreX = float(width / 2);
-    camera.centreY = float(height / 2);
-    camera.scaleX = float(width / 2);
-    camera.scaleY = float(width / 2) / aspect;
+    CentreCamera(&camera, width, height, aspect);
     camera.detailDistance = 1000000.0f;
     camera.textureDistance = 1000000.0f;
     return true;
@@ -536,33 +550,21 @@ bool VRNTitleWindow::Create(yWindow* parent)
     if (!target) {
         ok = gfx->CreateBitmap(&offscreen, w, h) && offscreen->CreateRegion(&target);
     }
-    if (ok) {
-        text = new (std::nothrow) VRNTitleText;
-        ok = text ? text->Create(gfx, w, h) : (OutOfMemory(), false);
-        if (!ok) {
-            delete text;
-            text = nullptr;
-        }
-    }
-    if (ok) {
-        car = new (std::nothrow) VRNTitleCar;
-        ok = car ? car->Create(gfx, w, h, App.resources, App.memoryStack) : (OutOfMemory(), false);
-        if (!ok) {
-            delete car;
-            car = nullptr;
-        }
-    }
-    if (ok) {
-        stars = new (std::nothrow) VRNTitleStars;
-        ok = stars ? stars->Create(w, h) : (OutOfMemory(), false);
-        if (!ok) {
-            delete stars;
-            stars = nullptr;
-        }
-    }
+    text =
+        ok ? NewInit<VRNTitleText>([&](VRNTitleText* t) { return t->Create(gfx, w, h); }) : nullptr;
+    car = text ? NewInit<VRNTitleCar>([&](VRNTitleCar* c) {
+        return c->Create(gfx, w, h, App.resources, App.memoryStack);
+    })
+               : nullptr;
+    stars =
+        car ? NewInit<VRNTitleStars>([&](VRNTitleStars* t) { return t->Create(w, h); }) : nullptr;
+    ok = stars != nullptr;
     if (ok) {
         frameClock = new (std::nothrow) VRNFrameClock;
-        ok = frameClock != nullptr || (OutOfMemory(), false);
+        if (!frameClock) {
+            OutOfMemory();
+            ok = false;
+        }
     }
     if (ok) {
         frameClock->Reset(0);
@@ -585,21 +587,9 @@ void VRNTitleWindow::Close()
 {
     delete frameClock;
     frameClock = nullptr;
-    if (stars) {
-        stars->Release();
-        delete stars;
-        stars = nullptr;
-    }
-    if (car) {
-        car->Release();
-        delete car;
-        car = nullptr;
-    }
-    if (text) {
-        text->Release();
-        delete text;
-        text = nullptr;
-    }
+    ReleaseDelete(&stars);
+    ReleaseDelete(&car);
+    ReleaseDelete(&text);
     if (offscreen) {
         DoneDelete(&target);
         DoneDelete(&offscreen);
