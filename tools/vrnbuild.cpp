@@ -26,7 +26,7 @@ struct Source {
 const Source kSources[] = {
     {"main.txt", ReadRecordsSource}, {"cars.txt", ReadCarsSource},
     {"fonts.txt", ReadFontsSource},  {"levels.txt", ReadRecordsSource},
-    {"lake.txt", ReadRecordsSource},
+    {"lake.txt", ReadRecordsSource}, {"title.txt", ReadRecordsSource},
 };
 
 int Usage()
