@@ -55,13 +55,13 @@ struct TitleTexts {
 };
 
 // ISO 8859-1: \xE4 a-umlaut, \xF6 o-umlaut, \xFC u-umlaut, \xDF sharp s.
-constexpr ScrambledText kHeadlineEn("FLAG HUNT");
+constexpr ScrambledText kHeadlineEn("VARNELO");
 constexpr ScrambledText kSubtitleEn("Race the clock over hills and round the lake");
 constexpr ScrambledText kTickerEn(
     "Collect every flag of a level before its time runs out  +++  The next level opens "
     "when one is solved  +++  Drive alone or with a friend on one screen  +++  Press any "
     "key or click to start  +++  ");
-constexpr ScrambledText kHeadlineDe("FLAGGENJAGD");
+constexpr ScrambledText kHeadlineDe("VARNELO");
 constexpr ScrambledText kSubtitleDe(
     "Gegen die Uhr \xFC"
     "ber H\xFC"
