@@ -13,6 +13,7 @@
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataCars.h"
 #include "tools/VRNDataFonts.h"
+#include "tools/VRNDataPictures.h"
 #include "tools/VRNDataTypes.h"
 
 namespace {
@@ -24,9 +25,10 @@ struct Source {
 
 // In this order: a file that points into another is read after it.
 const Source kSources[] = {
-    {"main.txt", ReadRecordsSource}, {"cars.txt", ReadCarsSource},
-    {"fonts.txt", ReadFontsSource},  {"levels.txt", ReadRecordsSource},
-    {"lake.txt", ReadRecordsSource}, {"title.txt", ReadRecordsSource},
+    {"main.txt", ReadRecordsSource},   {"cars.txt", ReadCarsSource},
+    {"fonts.txt", ReadFontsSource},    {"pictures.txt", ReadPicturesSource},
+    {"levels.txt", ReadRecordsSource}, {"lake.txt", ReadRecordsSource},
+    {"title.txt", ReadRecordsSource},
 };
 
 int Usage()

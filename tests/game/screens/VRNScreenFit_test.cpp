@@ -1,0 +1,88 @@
+// Every screen made at every resolution of varnelo-lx's mode table, in both
+// languages, lies inside the screen. Each screen adds its row to kScreens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "game/core/VRNGraphicsMode.h"
+#include "game/screens/VRNErrorBox.h"
+#include "game/screens/VRNSaveConfigDialog.h"
+#include "game/screens/VRNWaitWindow.h"
+#include "lib/base/yError.h"
+#include "lib/base/yLanguage.h"
+#include "tests/support/VRNScreenHarness.h"
+
+namespace {
+
+// Makes the screen on the background; null (with the error) on failure.
+using MakeScreen = std::function<yWindow*()>;
+
+template <class T, class Create>
+yWindow* Make(Create create)
+{
+    T* w = new T;
+    if (!create(w)) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+// The longest texts the game shows in practice: a driver's message behind
+// start-up's prefix, and a save path of 80 characters.
+const char kMessage[] =
+    "Graphics mode not available:\n\ncreating window failed (the X server refused a window of "
+    "1600x1200 pixels at depth 16 on display :0; BadAlloc (insufficient resources for "
+    "operation))\n";
+const std::string kPath = "/home/" + std::string(32, 'n') + "/.varnelo/" + std::string(32, 'o');
+
+const struct {
+    const char* name;
+    MakeScreen make;
+} kScreens[] = {
+    {"error box",
+     [] {
+         return Make<VRNErrorBox>(
+             [](VRNErrorBox* b) { return b->Create(App.background, App.look, kMessage, nullptr); });
+     }},
+    {"save question",
+     [] {
+         return Make<VRNSaveConfigDialog>([](VRNSaveConfigDialog* d) {
+             return d->Create(App.background, App.look, kPath.c_str());
+         });
+     }},
+    {"wait window",
+     [] {
+         return Make<VRNWaitWindow>([](VRNWaitWindow* w) { return w->Create(App.background); });
+     }},
+};
+
+TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
+{
+    std::set<std::pair<int, int>> sizes;
+    for (int i = 0; i < GraphicsModesLX.count; ++i)
+        sizes.insert({GraphicsModesLX.rows[i].width, GraphicsModesLX.rows[i].height});
+    for (const auto& size : sizes) {
+        VRNScreenHarness screen;
+        ASSERT_TRUE(screen.Open(size.first, size.second, VARNELO_RES_DIR)) << GetError();
+        for (int language : {0, 1}) {
+            SetLanguage(language);
+            for (const auto& s : kScreens) {
+                SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(size.first) + "x" +
+                             std::to_string(size.second) + (language ? " de" : " en"));
+                yWindow* w = s.make();
+                ASSERT_TRUE(w) << GetError();
+                EXPECT_TRUE(InsideScreen(w, size.first, size.second));
+                w->Close();
+                delete w;
+            }
+        }
+        SetLanguage(0);
+        screen.Close();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "tools/VRNDataPictures.h"
+
+#include <cmath>
+#include <new>
+
+#include "lib/base/yError.h"
+#include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yColor.h"
+#include "lib/res/yResTypes.h"
+#include "tools/VRNDataBuilder.h"
+#include "tools/VRNDataSource.h"
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+uint32_t PixelOf(yGraphics* graphics, Rgb c)
+{
+    auto byte = [](float v) { return uint8_t(std::lround(std::fmin(std::fmax(v, 0.0f), 255.0f))); };
+    yRGBColor color = {byte(c.r), byte(c.g), byte(c.b), 255};
+    return graphics->ColorToPixel(&color);
+}
+
+const Rgb kKey = {255, 0, 255};
+const Rgb kWhite = {255, 255, 255};
+const Rgb kOutline = {20, 20, 60};
+
+// The pointer's arrow on a grid 20 units high, its tip at (0, 0).
+const float kArrow[][2] = {{0.0f, 0.0f},  {0.0f, 15.0f}, {3.6f, 11.6f}, {6.4f, 17.6f},
+                           {8.8f, 16.5f}, {6.0f, 10.8f}, {10.8f, 10.8f}};
+
+bool InPolygon(const float (*points)[2], int count, float scale, float x, float y)
+{
+    bool inside = false;
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+        const float xi = points[i][0] * scale, yi = points[i][1] * scale;
+        const float xj = points[j][0] * scale, yj = points[j][1] * scale;
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// A keyed picture from a function of the pixel: 0 key, 1 outline, 2 white;
+// or a colour of its own.
+template <class Shade>
+bool AddKeyed(VRNDataFile* file, yGraphics* graphics, const char* name, int width, int height,
+              Shade shade)
+{
+    auto* res = new (std::nothrow) yResBitmapTransp;
+    if (!res) {
+        OutOfMemory();
+        return false;
+    }
+    if (!res->Create(file->GetFile(), name, width, height)) {
+        delete res;
+        return false;
+    }
+    res->key = PixelOf(graphics, kKey);
+    res->hasKey = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            res->bitmap->SetPixel(x, y, shade(x, y, res->key));
+    file->Expect(name, "bitmap_transp");
+    return true;
+}
+
+bool AddPointer(VRNDataFile* file, yGraphics* graphics, int height)
+{
+    const float scale = float(height - 2) / 18.0f;
+    const int width = int(std::ceil(11.0f * scale)) + 2;
+    const int count = int(sizeof kArrow / sizeof kArrow[0]);
+    auto fill = [&](int x, int y) {
+        return x >= 0 && y >= 0 &&
+               InPolygon(kArrow, count, scale, float(x) - 0.5f, float(y) - 0.5f);
+    };
+    const uint32_t white = PixelOf(graphics, kWhite), outline = PixelOf(graphics, kOutline);
+    return AddKeyed(file, graphics, "mouse", width, height, [&](int x, int y, uint32_t key) {
+        // The hot spot's pixel always shows.
+        if (x + y <= 1)
+            return outline;
+        if (fill(x, y) || (x == 1 && y == 1))
+            return white;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (fill(x + dx, y + dy))
+                    return outline;
+        return key;
+    });
+}
+
+bool AddHourglass(VRNDataFile* file, yGraphics* graphics, int height)
+{
+    const int width = height * 5 / 8;
+    const uint32_t wood = PixelOf(graphics, {150, 92, 44}),
+                   woodDark = PixelOf(graphics, {92, 52, 24});
+    const uint32_t glass = PixelOf(graphics, {206, 220, 255});
+    const uint32_t sand = PixelOf(graphics, {236, 192, 84});
+    const uint32_t outline = PixelOf(graphics, kOutline);
+    const float pu = 1.0f / float(width), pv = 1.0f / float(height);
+    return AddKeyed(file, graphics, "sanduhr", width, height, [&](int x, int y, uint32_t key) {
+        const float u = (float(x) + 0.5f) * pu, v = (float(y) + 0.5f) * pv;
+        const float du = std::fabs(u - 0.5f);
+        if (v < 0.1f || v > 0.9f) {
+            const bool edge = v < 2 * pv || v > 1.0f - 2 * pv || u < 2 * pu || u > 1.0f - 2 * pu ||
+                              std::fabs(v - 0.1f) < pv || std::fabs(v - 0.9f) < pv;
+            return edge ? outline : wood;
+        }
+        // The glass narrows to a neck in the middle.
+        const float hw = 0.06f + 0.3f * std::pow(std::fabs(v - 0.5f) / 0.4f, 0.7f);
+        if (du < hw) {
+            const float side = du / 0.36f;
+            const bool lower = v > 0.66f + 0.12f * side * side;  // a heap
+            const bool upper = v > 0.32f && v < 0.48f;
+            const bool stream = du < 0.025f && v >= 0.48f;
+            return lower || upper || stream ? sand : glass;
+        }
+        if (du < hw + 2.0f * pu)
+            return outline;
+        // Two posts behind the glass.
+        if (du > 0.34f && du < 0.42f)
+            return du > 0.40f || du < 0.36f ? woodDark : wood;
+        return key;
+    });
+}
+
+bool AddBackdrop(VRNDataFile* file, yGraphics* graphics, const std::string& name, int width,
+                 int height, Rgb face, Rgb toward, float from, float to)
+{
+    auto* res = new (std::nothrow) yResBitmap;
+    if (!res) {
+        OutOfMemory();
+        return false;
+    }
+    if (!res->Create(file->GetFile(), name.c_str(), width, height)) {
+        delete res;
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Along the diagonal from the top left to the bottom right.
+            const float t =
+                ((float(x) + 0.5f) / float(width) + (float(y) + 0.5f) / float(height)) * 0.5f;
+            res->bitmap->SetPixel(x, y,
+                                  PixelOf(graphics, Mix(face, toward, from + (to - from) * t)));
+        }
+    }
+    file->Expect(name, "bitmap");
+    return true;
+}
+
+VRNDataFile* FindFile(VRNDataBuilder* builder, VRNDataSource* source, const std::string& name)
+{
+    VRNDataFile* file = builder->FindFile(name);
+    if (!file)
+        source->Fail("file %s is not made by an earlier source", name.c_str());
+    return file;
+}
+
+}  // namespace
+
+bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path)
+{
+    VRNDataSource source;
+    if (!source.Open(path))
+        return false;
+    yGraphics* graphics = builder->GetGraphics();
+    bool haveFace = false;
+    Rgb face = {0, 0, 0};
+    while (source.NextLine()) {
+        const std::string& word = source.words[0];
+        if (word == "face") {
+            int r, g, b;
+            if (!source.Words(4, 4) || !source.Rgb(1, &r, &g, &b))
+                return false;
+            face = {float(r), float(g), float(b)};
+            haveFace = true;
+        } else if (word == "backdrop") {
+            if (!source.Words(13, 13))
+                return false;
+            if (!haveFace)
+                return source.Fail("a backdrop before the face colour");
+            std::string name;
+            long width, height;
+            int r, g, b;
+            float from, to;
+            if (!source.Name(2, &name) || !source.Int(3, 1, 256, &width) ||
+                !source.Int(4, 1, 256, &height))
+                return false;
+            if (source.words[5] != "toward" || source.words[9] != "from" ||
+                source.words[11] != "to")
+                return source.Fail("expected 'toward R G B from <mix> to <mix>'");
+            if (!source.Rgb(6, &r, &g, &b) || !source.Float(10, &from, 0.0f, 1.0f) ||
+                !source.Float(12, &to, 0.0f, 1.0f))
+                return false;
+            // Both drivers stretch power-of-two pictures alike.
+            if ((width & (width - 1)) || (height & (height - 1)))
+                return source.Fail("%s must be a power of two on each side", name.c_str());
+            VRNDataFile* file = FindFile(builder, &source, source.words[1]);
+            if (!file)
+                return false;
+            if (!AddBackdrop(file, graphics, name, int(width), int(height), face,
+                             {float(r), float(g), float(b)}, from, to))
+                return source.Fail("%s", GetError());
+        } else if (word == "size") {
+            long pointer, hourglass;
+            if (!source.Words(4, 4) || !source.Int(2, 8, 64, &pointer) ||
+                !source.Int(3, 16, 256, &hourglass))
+                return false;
+            VRNDataFile* file = FindFile(builder, &source, source.words[1]);
+            if (!file)
+                return false;
+            if (!AddPointer(file, graphics, int(pointer)) ||
+                !AddHourglass(file, graphics, int(hourglass)))
+                return source.Fail("%s", GetError());
+        } else {
+            return source.Fail("unknown keyword '%s'", word.c_str());
+        }
+    }
+    return !source.failed;
+}

@@ -1,0 +1,15 @@
+// The pictures drawn in code from a few parameters each: the look's frame
+// backdrops in the main file, and the mouse pointer and the hourglass in
+// every screen-size file. The source:
+//   face R G B                        (the colour the pictures are shaded around)
+//   backdrop <file> <name> <width> <height> toward R G B from <mix> to <mix>
+//       (the face mixed toward a colour, from the top-left to the bottom-right)
+//   size <file> <pointer height> <hourglass height>
+// The files must exist already (made by earlier sources).
+#pragma once
+
+#include <string>
+
+class VRNDataBuilder;
+
+bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path);
