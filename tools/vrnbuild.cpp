@@ -13,6 +13,7 @@
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataCars.h"
 #include "tools/VRNDataFonts.h"
+#include "tools/VRNDataSounds.h"
 #include "tools/VRNDataTypes.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct Source {
 const Source kSources[] = {
     {"main.txt", ReadRecordsSource}, {"cars.txt", ReadCarsSource},
     {"fonts.txt", ReadFontsSource},  {"levels.txt", ReadRecordsSource},
-    {"lake.txt", ReadRecordsSource},
+    {"lake.txt", ReadRecordsSource}, {"sounds.txt", ReadSoundsSource},
 };
 
 int Usage()
