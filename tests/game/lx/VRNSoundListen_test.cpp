@@ -38,15 +38,6 @@ void Hold(VRNSound* sound, float rpm1, uint32_t bits1, float rpm2, uint32_t bits
     }
 }
 
-std::vector<int16_t> Recorded(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> frames(bytes.size() / 2);
-    memcpy(frames.data(), bytes.data(), frames.size() * 2);
-    return frames;
-}
-
 bool WriteWav(const std::string& path, const std::vector<int16_t>& frames)
 {
     yWholeFile file;
@@ -122,7 +113,7 @@ TEST(SoundListen, ScriptedCarsThroughTheOSSDriver)
     pa.StopRecording();
     ASSERT_EQ(child.status, 0) << child.output;
 
-    std::vector<int16_t> frames = Recorded(raw);
+    std::vector<int16_t> frames = yTestPulseAudio::Recorded(raw);
     ASSERT_GT(frames.size(), size_t(kRate * 10)) << "recorded too little";
     double sum = 0;
     int peak = 0;
