@@ -14,6 +14,7 @@
 #include "tools/VRNDataCars.h"
 #include "tools/VRNDataFonts.h"
 #include "tools/VRNDataPictures.h"
+#include "tools/VRNDataSounds.h"
 #include "tools/VRNDataTypes.h"
 
 namespace {
@@ -28,7 +29,7 @@ const Source kSources[] = {
     {"main.txt", ReadRecordsSource},   {"cars.txt", ReadCarsSource},
     {"fonts.txt", ReadFontsSource},    {"pictures.txt", ReadPicturesSource},
     {"levels.txt", ReadRecordsSource}, {"lake.txt", ReadRecordsSource},
-    {"title.txt", ReadRecordsSource},
+    {"title.txt", ReadRecordsSource},  {"sounds.txt", ReadSoundsSource},
 };
 
 int Usage()

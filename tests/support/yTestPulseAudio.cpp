@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -113,6 +114,15 @@ void yTestPulseAudio::StopRecording()
         WaitChild(recorder, 5000);
     }
     recorder = -1;
+}
+
+std::vector<int16_t> yTestPulseAudio::Recorded(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> frames(bytes.size() / 2);
+    memcpy(frames.data(), bytes.data(), frames.size() * 2);
+    return frames;
 }
 
 std::string yTestPulseAudio::DspLibrary()

@@ -6,7 +6,9 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/yTestChild.h"
 
@@ -30,6 +32,8 @@ public:
     bool StartRecording(const std::string& file, std::string* why);
     // Ends the recording (the file keeps what was recorded).
     void StopRecording();
+    // The 16-bit frames a recording holds so far.
+    static std::vector<int16_t> Recorded(const std::string& file);
 
     // The OSS emulation library (libpulsedsp.so); empty when not installed.
     static std::string DspLibrary();

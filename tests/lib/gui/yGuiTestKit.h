@@ -1,5 +1,5 @@
 // Shared pieces of the toolkit's tests: a memory screen with scripted input
-// and a small opaque block font.
+// and the small opaque block font of tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,38 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib/gfx/yFont.h"
-#include "lib/gfx/yRegion.h"
+#include "tests/support/yTestFont.h"
 #include "tests/support/yTestInput.h"
-
-// Opaque block font: every cell is CharWidth x 7 pixels, filled with paper,
-// with a 3x5 pattern taken from the character's bits in ink.
-class yTestFont : public yFont {
-public:
-    uint32_t ink = 0x0000;
-    uint32_t paper = 0xFFFF;
-    int Height() override { return 7; }
-    int CharWidth(uint8_t ch) override { return ch >= 32 && ch < 127 ? 5 : 0; }
-    int LineGap() override { return 1; }
-    bool IsTransparent() override { return false; }
-    int DrawChar(yRegion* region, int x, int y, uint8_t ch) override
-    {
-        const int w = CharWidth(ch);
-        if (w == 0)
-            return 0;
-        region->FillRect(x, y, w, 7, paper);
-        if (ch == ' ')
-            return w;
-        const uint32_t bits = uint32_t(ch) * 2654435761u;
-        for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 3; ++c)
-                if ((bits >> (r * 3 + c + 7)) & 1)
-                    region->PutPixel(x + 1 + c, y + 1 + r, ink);
-        // A column on the left marks where each glyph starts.
-        region->VLine(x + 1, y + 1, 5, ink);
-        return w;
-    }
-};
 
 // A memory screen with scripted devices.
 class yGuiScreen {

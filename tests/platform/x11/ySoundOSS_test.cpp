@@ -32,16 +32,6 @@ std::vector<int16_t> KnownSample(size_t frames)
 
 constexpr size_t kSampleFrames = 6000;
 
-// The raw 16-bit frames recorded so far.
-std::vector<int16_t> Recorded(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<int16_t> frames(bytes.size() / 2);
-    memcpy(frames.data(), bytes.data(), frames.size() * 2);
-    return frames;
-}
-
 }  // namespace
 
 // Runs inside a child that has PulseAudio's OSS emulation preloaded.
@@ -90,7 +80,7 @@ TEST(SoundOSS, PlaysBitExactThroughPulseAudio)
     std::vector<int16_t> known = KnownSample(kSampleFrames), recorded;
     bool found = Eventually(
         [&] {
-            recorded = Recorded(recording);
+            recorded = yTestPulseAudio::Recorded(recording);
             return std::search(recorded.begin(), recorded.end(), known.begin(), known.end()) !=
                    recorded.end();
         },
