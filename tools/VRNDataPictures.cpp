@@ -131,6 +131,26 @@ bool AddHourglass(VRNDataFile* file, yGraphics* graphics, int height)
     });
 }
 
+// A pale ring, a little brighter at its rim, with a white highlight at the
+// top left: reads on dark water as well as on a bright sky.
+bool AddBubble(VRNDataFile* file, yGraphics* graphics, int side)
+{
+    const uint32_t rim = PixelOf(graphics, {200, 228, 255});
+    const uint32_t inner = PixelOf(graphics, {150, 190, 230});
+    const uint32_t shine = PixelOf(graphics, kWhite);
+    const float r = float(side) * 0.5f;
+    return AddKeyed(file, graphics, "bubble", side, side, [&](int x, int y, uint32_t key) {
+        const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
+        const float d = std::sqrt(dx * dx + dy * dy) / r;  // 0 centre, 1 edge
+        const float hx = dx / r + 0.4f, hy = dy / r + 0.4f;
+        if (d < 0.72f)
+            return hx * hx + hy * hy < 0.05f ? shine : key;
+        if (d < 0.84f)
+            return inner;
+        return d < 1.0f ? rim : key;
+    });
+}
+
 bool AddBackdrop(VRNDataFile* file, yGraphics* graphics, const std::string& name, int width,
                  int height, Rgb face, Rgb toward, float from, float to)
 {
@@ -219,6 +239,15 @@ bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path)
                 return false;
             if (!AddPointer(file, graphics, int(pointer)) ||
                 !AddHourglass(file, graphics, int(hourglass)))
+                return source.Fail("%s", GetError());
+        } else if (word == "bubble") {
+            long side;
+            if (!source.Words(3, 3) || !source.Int(2, 8, 64, &side))
+                return false;
+            VRNDataFile* file = FindFile(builder, &source, source.words[1]);
+            if (!file)
+                return false;
+            if (!AddBubble(file, graphics, int(side)))
                 return source.Fail("%s", GetError());
         } else {
             return source.Fail("unknown keyword '%s'", word.c_str());

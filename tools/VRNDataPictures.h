@@ -5,6 +5,7 @@
 //   backdrop <file> <name> <width> <height> toward R G B from <mix> to <mix>
 //       (the face mixed toward a colour, from the top-left to the bottom-right)
 //   size <file> <pointer height> <hourglass height>
+//   bubble <file> <side>              (the ring drawn where a car sinks)
 // The files must exist already (made by earlier sources).
 #pragma once
 

@@ -28,6 +28,7 @@ class yMouse;
 class yMousePointer;
 class yRegion;
 class yResManager;
+class yToolsLook;
 class ySoundDrv;
 
 struct VRNApp {
@@ -55,6 +56,9 @@ struct VRNApp {
     yFontSB* fontDbLcd;
     yFontVBI* vectorFont;  // in-game text
     VRNLook* look;
+    // The same look as the toolkit's base, for the screens of the game core
+    // (which does not know VRNLook).
+    yToolsLook* coreLook;
     VRNLookSmall* lookSmall;
     VRNLevelIcons* levelIcons;
     ySoundDrv* soundDriver;

@@ -66,6 +66,12 @@ public:
     void SetAccelerator(float value);
     void SetBrake(float value);
     void SetHandbrake(float value);
+    // Head and rear lights on or off, at once.
+    void SetLights(bool on)
+    {
+        lightsOn = on ? 1 : 0;
+        UpdateLights();
+    }
     void SetOdometer(uint32_t metres) { odometer = metres; }
     void SetTripMeter(uint32_t metres) { tripMeter = metres; }
     void GearUp();

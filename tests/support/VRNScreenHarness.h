@@ -2,9 +2,9 @@
 // builder's main file and the screen-size file for the screen in one
 // manager, the fonts (a bitmap font per prefix, the two multiplex pairs and
 // the vector font), both looks and a black background window, all filled
-// into VRNApp. VRNScreenSet does this over any driver (a real one in the
-// X11 tests); VRNScreenHarness over a memory screen with scripted input.
-// Close empties VRNApp again.
+// into VRNApp over the core's part (VRNCoreSet). VRNScreenSet does this over any driver (a real one
+// in the X11 tests); VRNScreenHarness over a memory screen with scripted input. Close empties
+// VRNApp again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "lib/gfx/yGraphics.h"
 #include "lib/gui/yBackgroundWindow.h"
 #include "lib/res/yResManager.h"
+#include "tests/support/VRNCoreSet.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yTestInput.h"
 #include "tests/support/yTestStep.h"
@@ -53,6 +54,8 @@ inline VRNScreenSize ScreenSizeFor(int width, int height)
 
 class VRNScreenSet {
 public:
+    VRNCoreSet core;  // the record's core part, opened first
+
     ~VRNScreenSet() { Close(); }
 
     // resDir holds the builder's files; sizeFile empty: the one for the
@@ -62,15 +65,7 @@ public:
         const int w = gfx->GetWidth(), h = gfx->GetHeight();
         if (sizeFile.empty())
             sizeFile = std::string(ScreenSizeFor(w, h).code) + "16.yrc";
-        App.gfx = gfx;
-        App.screenRegion = screen;
-        App.keyboard = gfx->GetKeyboard();
-        App.mouse = gfx->GetMouse();
-        snprintf(App.colourName, sizeof App.colourName, "16");
-        InstallEngineTypes();  // the main file holds the cars' scene objects
-        if (!CreateResManager(&App.resources, gfx, nullptr) ||
-            !App.resources->LoadResFile((resDir + "/vrn16.yrc").c_str(), nullptr) ||
-            !App.resources->LoadResFile((resDir + "/" + sizeFile).c_str(), nullptr))
+        if (!core.Open(gfx, screen, resDir, sizeFile))
             return false;
         yFontSB** bitmapFonts[] = {&App.fontN,  &App.fontA,      &App.fontD,
                                    &App.fontDb, &App.fontDbDigi, &App.fontDbLcd};
@@ -136,21 +131,13 @@ public:
                 delete font;
             }
         }
-        if (App.resources) {
-            App.resources->Done();
-            delete App.resources;
-        }
         App.background = nullptr;
         App.look = nullptr;
         App.lookSmall = nullptr;
         App.vectorFont = nullptr;
         App.fontNA = App.fontDD = nullptr;
         App.fontN = App.fontA = App.fontD = App.fontDb = App.fontDbDigi = App.fontDbLcd = nullptr;
-        App.resources = nullptr;
-        App.gfx = nullptr;
-        App.screenRegion = nullptr;
-        App.keyboard = nullptr;
-        App.mouse = nullptr;
+        core.Close();
     }
 };
 

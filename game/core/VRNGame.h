@@ -1,0 +1,105 @@
+// The game: the two cars, the current level's resource manager with its
+// grid, sky, flags, start point, time limits and colours, and the state of
+// the running game. A level is loaded only when another one is asked for;
+// starting it again puts the flags back and places the cars.
+#pragma once
+
+#include <cstdint>
+
+#include "engine3d/yVector.h"
+#include "game/core/VRNFrameClock.h"
+
+class VRNBasicInput;
+class VRNBasicSound;
+class VRNCar;
+class VRNGameWindow;
+class VRNMap;
+struct VRNConfig;
+class yGraphics;
+class yMemoryStack;
+class yObjArrayOfSeg;
+class yObjSegment;
+class yObject;
+class yResBitmapTransp;
+class yResManager;
+class ySoundDrv;
+
+class VRNGame {
+public:
+    static constexpr int kMaxFlags = 21;
+    static constexpr int kMaxLevels = 255;  // the save file keeps levels in bytes
+
+    VRNGame() = default;
+    virtual ~VRNGame();
+    VRNGame(const VRNGame&) = delete;
+    VRNGame& operator=(const VRNGame&) = delete;
+
+    // Both cars, the level count and the bubble from VRNApp::resources.
+    bool Create(yGraphics* graphics, ySoundDrv* sound, yMemoryStack* stack);
+    void Attach(VRNBasicInput* input1, VRNBasicInput* input2, VRNBasicSound* gameSound,
+                VRNConfig* configuration, bool filterPossible);
+    bool LoadLevel(int level);
+    bool StartLevel(int level, int playerCount);
+    void PlaceCar(int player);
+
+    yGraphics* gfx = nullptr;
+    ySoundDrv* soundDriver = nullptr;
+    yMemoryStack* memoryStack = nullptr;
+    int32_t levelCount = 0;
+    int32_t statusMode = 0;
+    int32_t statusTimer = 0;
+    char statusText[128] = {};
+    int32_t statusAlpha = 0;
+    yResBitmapTransp* bubble = nullptr;
+    VRNCar* cars[2] = {};
+    yVector3 cameraOffset[2] = {};
+    VRNBasicInput* inputs[2] = {};
+    VRNBasicSound* sound = nullptr;
+    VRNConfig* config = nullptr;
+    bool textureFilterPossible = false;
+    yResManager* levelResources = nullptr;
+    bool levelLoaded = false;
+    int32_t currentLevel = 0;
+    yObject* sky = nullptr;
+    yObjArrayOfSeg* grid = nullptr;
+    uint32_t mapBackground = 0;
+    uint32_t inWaterColour = 0;
+    int32_t onePlayerTime = 0;
+    int32_t twoPlayerTime = 0;
+    float sunDirection[3] = {};
+    float viewCosines[3] = {};
+    bool nightDrive = false;
+    yObjSegment* startSegment = nullptr;
+    int32_t startCell[3] = {};
+    int32_t flagCount = 0;
+    int32_t flagI[kMaxFlags] = {};
+    int32_t flagJ[kMaxFlags] = {};
+    int32_t flagK[kMaxFlags] = {};
+    yObjSegment* flagSegment[kMaxFlags] = {};
+    yObjSegment* flagCollectedSegment[kMaxFlags] = {};
+    bool ready = false;
+    int32_t players = 1;
+    uint8_t collected[kMaxFlags] = {};
+    int32_t collectedCount[2] = {};
+    int32_t flagsRemaining = 0;
+    int32_t timeLimit = 0;
+    int32_t clock = 0;
+    int32_t preStartTime = 0;
+    bool freeDrive = false;
+    yVector3 cameraPosition[2] = {};
+    VRNGameWindow* gameWindow = nullptr;
+    VRNMap* overviewMap = nullptr;
+    VRNMap* dashboardMap = nullptr;
+    VRNFrameClock frameClock = {};
+    int32_t fade[2] = {};
+    uint8_t showMap[2] = {};
+    uint8_t externalView[2] = {};
+    uint8_t flagEvent[2] = {};
+
+private:
+    void ReleaseCars();
+    void ReleaseLevel();
+    bool ReadLevel(const char* path);
+    bool ScanGrid();
+    void ClearScreen();
+};
