@@ -59,13 +59,13 @@ protected:
         }
         return help;
     }
-    bool Open(uint32_t id) { return App.background->FindById(id) != nullptr; }
+    bool Shown(uint32_t id) { return App.background->FindById(id) != nullptr; }
     // Steps until the window is gone; false when it stays for 5 steps.
     bool StepsUntilClosed(uint32_t id)
     {
         for (int i = 0; i < 5; ++i) {
             EXPECT_TRUE(screen.Step());
-            if (!Open(id))
+            if (!Shown(id))
                 return true;
         }
         return false;
@@ -223,7 +223,7 @@ TEST_F(VRNHelp, ScrollsByKeysAndWheelWithinTheText)
         EXPECT_EQ(left, 0);
         EXPECT_EQ(help->GetFirstLine(), r.to);
         EXPECT_EQ(help->verticalBar->GetPosition(), r.to);
-        EXPECT_TRUE(Open(help->GetId()));
+        EXPECT_TRUE(Shown(help->GetId()));
     }
     help->Close();
     delete help;
@@ -235,21 +235,23 @@ TEST_F(VRNHelp, ClosesOnF1EscAndItsCloseButton)
     for (int key : {17, 27}) {
         VRNHelpDialog* help = Make();
         ASSERT_TRUE(help);
+        const uint32_t id = help->GetId();  // the tree deletes the window
         screen.Type(key);
         int left = -1;
         ASSERT_TRUE(screen.Step(&left));
         EXPECT_EQ(left, 0);
-        EXPECT_TRUE(StepsUntilClosed(help->GetId())) << key;
+        EXPECT_TRUE(StepsUntilClosed(id)) << key;
     }
     VRNHelpDialog* help = Make();
     ASSERT_TRUE(help);
+    const uint32_t id = help->GetId();
     ySpecialButton* close = help->closeButton;
     screen.driver.mouse.x = help->GetX1() + (close->GetX1() + close->GetX2()) / 2;
     screen.driver.mouse.y = help->GetY1() + (close->GetY1() + close->GetY2()) / 2;
     screen.driver.mouse.SetHeld(kMouseLeftHeld);
     ASSERT_TRUE(screen.Step());
     screen.driver.mouse.SetHeld(0);
-    EXPECT_TRUE(StepsUntilClosed(help->GetId()));
+    EXPECT_TRUE(StepsUntilClosed(id));
 }
 
 // Held on the scroll bar's down arrow the text moves at most one line per
