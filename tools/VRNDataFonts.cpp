@@ -1,5 +1,6 @@
 #include "tools/VRNDataFonts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -43,6 +44,10 @@ const uint8_t kSteering[] = {104, 0xB0, 52, 52,   40,   40, 0,  64, 0xB0, 52,   
                              52,  52,   92, 0xC1, 52,   52, 8,  8,  0xFF};
 // Pedals: a tall accelerator beside a shorter brake.
 const uint8_t kPedals[] = {104, 0xC0, 28, 64, 14, 28, 0xC0, 76, 72, 14, 20, 0xFF};
+// Macron: a bar at the cap line reaching past any cell, so that a row of
+// them draws one unbroken line.
+const uint8_t kMacron[] = {127, 0x00, 0, 8, 127, 8, 0xFF};
+constexpr int kMacronCode = 0xAF;
 
 // The codes of each set, in order.
 std::vector<int> Codes(Charset charset)
@@ -52,7 +57,8 @@ std::vector<int> Codes(Charset charset)
         case kText:
             for (int c = 32; c <= 126; c++)
                 codes.push_back(c);
-            for (int c : {0x80, 0x81, 0x82, 0x83, 169, 196, 214, 220, 223, 228, 246, 252})
+            for (int c :
+                 {0x80, 0x81, 0x82, 0x83, 169, kMacronCode, 196, 214, 220, 223, 228, 246, 252})
                 codes.push_back(c);
             break;
         case kDial:
@@ -135,6 +141,8 @@ public:
             return digitCell;
         if (style.charset == kText && (code == 0x80 || code == 0x81))
             return FlagWidth(pen.size, pen.xScale);
+        if (Monospaced() || (style.charset == kText && code == kMacronCode))
+            return digitCell;
         if (const uint8_t* glyph = Symbol(code))
             return vector.GlyphWidth(glyph);
         if (style.charset == kDial && code == 125)
@@ -142,14 +150,19 @@ public:
         return vector.CharWidth(static_cast<uint8_t>(code));
     }
 
-    void Draw(yRegion* region, int code)
+    void Draw(yRegion* region, yBitmap* cell, int code)
     {
         region->Clear(PixelOf(graphics, style.paper));
-        if (style.charset == kDigits) {
+        if (style.charset == kText && (code == 0x80 || code == 0x81)) {
+            DrawFlag(region, graphics, pen.size, pen.xScale, code == 0x81);
+        } else if (code == kMacronCode) {
+            vector.DrawGlyph(region, 0, 0, kMacron);
+        } else if (Monospaced()) {
+            DrawCentred(region, cell,
+                        Symbol(code) ? Symbol(code) : yFontVBI::GetGlyph(uint8_t(code)));
+        } else if (style.charset == kDigits) {
             int x = (digitCell - vector.CharWidth(static_cast<uint8_t>(code))) / 2;
             vector.DrawChar(region, x, 0, static_cast<uint8_t>(code));
-        } else if (style.charset == kText && (code == 0x80 || code == 0x81)) {
-            DrawFlag(region, graphics, pen.size, pen.xScale, code == 0x81);
         } else if (const uint8_t* glyph = Symbol(code)) {
             vector.DrawGlyph(region, 0, 0, glyph);
         } else if (style.charset == kDial && code == 125) {
@@ -161,6 +174,44 @@ public:
     }
 
 private:
+    // The menu fonts' text set takes one advance, the digits' cell, so that
+    // blank-padded columns line up; the flags keep their own width.
+    bool Monospaced() const { return style.group == kMenu && style.charset == kText; }
+
+    // The glyph narrowed to fit the cell when wider, then drawn with its ink
+    // centred in the cell.
+    void DrawCentred(yRegion* region, yBitmap* cell, const uint8_t* glyph)
+    {
+        float scale = pen.xScale;
+        for (int i = 0; i < 64 && vector.GlyphWidth(glyph) > digitCell; i++) {
+            scale *= 0.98f * float(digitCell) / float(vector.GlyphWidth(glyph));
+            vector.SetXScale(scale);
+        }
+        // The ink may reach past the advance and be cut at first: measure
+        // again after each move.
+        int x = (digitCell - vector.GlyphWidth(glyph)) / 2;
+        const uint32_t paper = PixelOf(graphics, style.paper);
+        for (int pass = 0; pass < 4; pass++) {
+            region->Clear(paper);
+            vector.DrawGlyph(region, x, 0, glyph);
+            int left = cell->GetWidth(), right = 0;
+            for (int cx = 0; cx < cell->GetWidth(); cx++) {
+                for (int cy = 0; cy < cell->GetHeight(); cy++) {
+                    if (cell->GetPixel(cx, cy) != paper) {
+                        left = std::min(left, cx);
+                        right = cx + 1;
+                        break;
+                    }
+                }
+            }
+            const int shift = right > left ? (cell->GetWidth() - (right - left)) / 2 - left : 0;
+            if (shift == 0)
+                break;
+            x += shift;
+        }
+        vector.SetXScale(pen.xScale);
+    }
+
     const uint8_t* Symbol(int code) const
     {
         if (style.charset == kText && code == 0x82)
@@ -200,7 +251,7 @@ bool RenderFont(VRNDataFile* file, yGraphics* graphics, const FontStyle& style, 
         yRegion* region;
         if (!glyph->bitmap->CreateRegion(&region))
             return false;
-        renderer.Draw(region, code);
+        renderer.Draw(region, glyph->bitmap, code);
         region->Done();
         delete region;
         file->Expect(name, "bitmap");

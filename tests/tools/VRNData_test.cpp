@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -115,7 +116,9 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         const char* name;
         int menuHeight;
         int dashHeight;
-    } sizes[] = {{"vrnga16.yrc", 40, 28}, {"vrn6416.yrc", 16, 11}, {"vrn3216.yrc", 10, 8}};
+    } sizes[] = {{"vrnga16.yrc", 40, 28}, {"vrnc816.yrc", 32, 22}, {"vrn9616.yrc", 24, 17},
+                 {"vrn8516.yrc", 20, 14}, {"vrn6416.yrc", 16, 11}, {"vrn3416.yrc", 16, 11},
+                 {"vrn3216.yrc", 10, 8}};
     for (const SizeFile& size : sizes) {
         SCOPED_TRACE(size.name);
         yResManager* m;
@@ -131,6 +134,43 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         for (int i = 0; i < 3; i++) {
             for (int code : {int('A'), int('z'), 0xe4, 0xdf, 0x80, 0x81, 0x82, 0x83})
                 EXPECT_GT(fonts[i].CharWidth(uint8_t(code)), 0) << kFonts[i] << " " << code;
+        }
+        // Menu fonts: every glyph of the text set but the flags in one cell,
+        // its ink centred; the macron a bar across the cell at the cap line.
+        for (int i = 0; i < 3; i++) {
+            const int cell = fonts[i].CharWidth('0');
+            std::vector<int> codes = {0x82, 0x83, 169, 0xaf, 196, 214, 220, 223, 228, 246, 252};
+            for (int code = 32; code <= 126; code++)
+                codes.push_back(code);
+            for (int code : codes) {
+                SCOPED_TRACE(std::string(kFonts[i]) + " " + std::to_string(code));
+                yBitmap* glyph = fonts[i].GetGlyph(uint8_t(code));
+                ASSERT_TRUE(glyph);
+                EXPECT_EQ(glyph->GetWidth(), cell);
+                yRGBColor face = {144, 144, 218, 255};  // the menu fonts' paper
+                const uint32_t paper = graphics.ColorToPixel(&face);
+                int left = cell, right = 0, top = glyph->GetHeight(), bottom = 0;
+                for (int y = 0; y < glyph->GetHeight(); y++) {
+                    for (int x = 0; x < cell; x++) {
+                        if (glyph->GetPixel(x, y) != paper) {
+                            left = std::min(left, x);
+                            right = std::max(right, x + 1);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y + 1);
+                        }
+                    }
+                }
+                if (right > left) {
+                    EXPECT_LE(std::abs(left - (cell - right)), 1) << left << " " << right;
+                }
+                if (code == 0xaf) {
+                    EXPECT_EQ(left, 0);
+                    EXPECT_EQ(right, cell);
+                    EXPECT_LE(top, size.menuHeight / 16);
+                    EXPECT_GT(bottom, size.menuHeight / 16);
+                    EXPECT_LE(bottom, size.menuHeight / 4);
+                }
+            }
         }
         for (int code : {int('R'), int('N'), int('1'), 123, 124, 125})
             EXPECT_GT(fonts[3].CharWidth(uint8_t(code)), 0) << code;

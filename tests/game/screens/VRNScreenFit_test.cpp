@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "game/core/VRNGraphicsMode.h"
+#include "game/screens/VRNEndLevelDialogs.h"
 #include "game/screens/VRNErrorBox.h"
+#include "game/screens/VRNHelpDialog.h"
 #include "game/screens/VRNSaveConfigDialog.h"
 #include "game/screens/VRNWaitWindow.h"
 #include "lib/base/yError.h"
@@ -38,6 +40,8 @@ const char kMessage[] =
     "1600x1200 pixels at depth 16 on display :0; BadAlloc (insufficient resources for "
     "operation))\n";
 const std::string kPath = "/home/" + std::string(32, 'n') + "/.varnelo/" + std::string(32, 'o');
+// The widest level-made text: the longest time and two-digit counts.
+const int kCollected[2] = {21, 21};
 
 const struct {
     const char* name;
@@ -58,6 +62,27 @@ const struct {
      [] {
          return Make<VRNWaitWindow>([](VRNWaitWindow* w) { return w->Create(App.background); });
      }},
+    {"time out",
+     [] {
+         return Make<VRNTimeOutDialog>(
+             [](VRNTimeOutDialog* d) { return d->Create(App.background, App.look); });
+     }},
+    {"level made",
+     [] {
+         return Make<VRNLevelMadeDialog>([](VRNLevelMadeDialog* d) {
+             return d->Create(App.background, App.look, 999, 0x7fffffff, 2, kCollected);
+         });
+     }},
+    {"all levels made",
+     [] {
+         return Make<VRNAllLevelsMadeDlg>(
+             [](VRNAllLevelsMadeDlg* d) { return d->Create(App.background, App.look); });
+     }},
+    {"help",
+     [] {
+         return Make<VRNHelpDialog>(
+             [](VRNHelpDialog* d) { return d->Create(App.background, App.look); });
+     }},
 };
 
 TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
@@ -76,6 +101,10 @@ TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
                 yWindow* w = s.make();
                 ASSERT_TRUE(w) << GetError();
                 EXPECT_TRUE(InsideScreen(w, size.first, size.second));
+                // A text window's lines fit across it.
+                if (auto* t = dynamic_cast<yMLTextWindow*>(w)) {
+                    EXPECT_LE(App.look->MultiLineTextWidth(t->GetText()), t->clientWidth);
+                }
                 w->Close();
                 delete w;
             }
