@@ -157,11 +157,16 @@ TEST_F(MSWIOMouse, PointerAndButtons)
     HWND w = yMSWIO::GetWindowHandle();
     POINT p = {37, 41};
     ClientToScreen(w, &p);
-    SetCursorPos(p.x, p.y);
     int x = -1, y = -1;
+    // A window just shown may miss a move: nudge the pointer on every try.
     EXPECT_TRUE(PumpUntil([&] {
         yMSWIO::GetMouseState(&x, &y, nullptr, nullptr, nullptr, nullptr);
-        return x == 37 && y == 41;
+        if (x == 37 && y == 41)
+            return true;
+        SetCursorPos(p.x + 3, p.y);
+        PumpFor(20);
+        SetCursorPos(p.x, p.y);
+        return false;
     })) << x
         << "," << y;
 

@@ -25,6 +25,31 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD ms = 3000)
     }
 }
 
+// The same without the layer's pump, for waits on other programs: while one
+// of them is in front this program is inactive, and the layer's pump waits
+// until it is active again.
+inline void DispatchWaiting()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+inline bool WaitUntil(const std::function<bool()>& done, DWORD ms)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DispatchWaiting();
+        if (done())
+            return true;
+        if (GetTickCount() - start > ms)
+            return false;
+        Sleep(10);
+    }
+}
+
 inline void PumpFor(DWORD ms)
 {
     PumpUntil([] { return false; }, ms);
@@ -125,11 +150,7 @@ struct Process {
         while (WaitForSingleObject(info.hProcess, 10) == WAIT_TIMEOUT) {
             if (GetTickCount() - start > ms)
                 break;
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            DispatchWaiting();
         }
         if (WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
             r.finished = true;
