@@ -32,7 +32,8 @@ export WINEDEBUG=-all
 export WINELOADER=$wine
 export WINESERVER=$wineserver
 # No add-on downloads, no menu entries on the host.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# VARNELO_WINEDLLOVERRIDES adds a test's own overrides.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${VARNELO_WINEDLLOVERRIDES:+;$VARNELO_WINEDLLOVERRIDES}"
 unset WINEDLLPATH
 
 # Without the virtual desktop DirectDraw cannot change the mode; without

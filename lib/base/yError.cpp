@@ -5,6 +5,9 @@
 #include <cstring>
 
 namespace {
+#ifdef _WIN32
+void (*printHook)(const char* text) = nullptr;
+#endif
 char errorBuffer[kMaxErrorLength + 1];
 const char* currentError = nullptr;
 }  // namespace
@@ -49,10 +52,25 @@ void PrintError()
 {
     if (!currentError)
         return;
+#ifdef _WIN32
+    if (printHook) {
+        printHook("Error:\n");
+        printHook(currentError);
+        ClearError();
+        return;
+    }
+#endif
     printf("Error:\n%s", currentError);
     fflush(stdout);
     ClearError();
 }
+
+#ifdef _WIN32
+void SetErrorPrintHook(void (*print)(const char* text))
+{
+    printHook = print;
+}
+#endif
 
 std::string EscapedText(const char* text, const char* alsoEscaped)
 {

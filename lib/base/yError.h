@@ -12,6 +12,12 @@ const char* GetError();
 void ClearError();
 void PrintError();
 
+#ifdef _WIN32
+// Where PrintError writes on Windows: the platform layer's console, installed
+// by the layer (null: standard output).
+void SetErrorPrintHook(void (*print)(const char* text));
+#endif
+
 // Longest text kept; longer texts are cut.
 constexpr int kMaxErrorLength = 511;
 

@@ -20,6 +20,23 @@ void yMouseEdges::Reset()
 
 uint32_t yMouseEdges::Update(uint32_t held, int32_t wheel)
 {
+    uint32_t result = UpdateButtons(held);
+    if (!wheelSynchronised) {
+        wheelPosition = 0;
+        wheelSynchronised = true;
+    } else if (wheel < wheelPosition) {
+        result |= kMouseWheelUp;
+        --wheelPosition;
+    } else if (wheel > wheelPosition) {
+        result |= kMouseWheelDown;
+        ++wheelPosition;
+    }
+    previousBits = result;
+    return result;
+}
+
+uint32_t yMouseEdges::UpdateButtons(uint32_t held)
+{
     static const uint32_t kHeld[3] = {kMouseLeftHeld, kMouseMiddleHeld, kMouseRightHeld};
     static const uint32_t kPressed[3] = {kMouseLeftPressed, kMouseMiddlePressed,
                                          kMouseRightPressed};
@@ -40,16 +57,6 @@ uint32_t yMouseEdges::Update(uint32_t held, int32_t wheel)
         } else if (previousBits & kHeld[b]) {
             result |= kReleased[b];
         }
-    }
-    if (!wheelSynchronised) {
-        wheelPosition = 0;
-        wheelSynchronised = true;
-    } else if (wheel < wheelPosition) {
-        result |= kMouseWheelUp;
-        --wheelPosition;
-    } else if (wheel > wheelPosition) {
-        result |= kMouseWheelDown;
-        ++wheelPosition;
     }
     previousBits = result;
     return result;

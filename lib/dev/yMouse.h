@@ -39,6 +39,9 @@ public:
     // (up counts down). The wheel position is taken on the first call after
     // Reset and gives no step; later calls step one notch each towards it.
     uint32_t Update(uint32_t held, int32_t wheel);
+    // The held, edge and double-press bits alone, for a platform that counts
+    // its wheel itself.
+    uint32_t UpdateButtons(uint32_t held);
 
 private:
     uint32_t previousBits = 0;
