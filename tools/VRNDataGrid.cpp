@@ -84,8 +84,10 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             ok = s.Words(3, 3) && s.Float(1, &driveFactor, 0.01f, 100.0f);
             if (ok && !driveChars.empty())
                 ok = s.Fail("a second drive line");
-            driveChars = s.words[2];
-            driveLine = s.line;
+            if (ok) {
+                driveChars = s.words[2];
+                driveLine = s.line;
+            }
         } else if (word == "legend") {
             ok = s.Words(3, 7);
             if (ok && s.words[1].size() != 1)

@@ -137,6 +137,19 @@ TEST_F(DataTour, MoreFlagsThanTheGameTakesAreRefused)
     EXPECT_TRUE(Read("drive 1 =SF", rows, 1000000)) << GetError();
 }
 
+TEST_F(DataTour, ABadDriveLineFailsWithItsLine)
+{
+    // Too few words, no factor, a factor out of range; the map's line
+    // follows the records' line that names it.
+    const std::string where = temp.At("level.txt") + ":9: " + temp.At("level_map.txt") + ":2: ";
+    for (const char* drive : {"drive 1", "drive =SF", "drive 0 =SF"}) {
+        SCOPED_TRACE(drive);
+        Fresh();
+        EXPECT_FALSE(Read(drive, kRoad, 100000));
+        EXPECT_NE(std::string(GetError()).find(where), std::string::npos) << GetError();
+    }
+}
+
 TEST_F(DataTour, AMapWithoutADriveLineIsNotChecked)
 {
     std::vector<std::string> map = {"cell 1000", "legend . grass", "map 1", ".", "heights", "00",
