@@ -50,6 +50,15 @@ public:
         std::string name, type;
     };
     std::vector<Lookup> lookups;
+    // A level map's "drive" line: its grid's drivable cells (j * N + i) and
+    // the factor of the flag tour that the one-player time must reach.
+    struct Tour {
+        std::string grid, where;  // where: "<map>:<line>"
+        float factor = 1.0f;
+        int size = 0;
+        std::vector<uint8_t> drivable;
+    };
+    std::vector<Tour> tours;
 
 private:
     friend class VRNDataBuilder;

@@ -1,11 +1,13 @@
 #include "tools/VRNDataGrid.h"
 
+#include <cstring>
 #include <map>
 #include <new>
 #include <vector>
 
 #include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjSegTex.h"
+#include "engine3d/yObjSegment.h"
 #include "lib/base/yError.h"
 #include "lib/gfx/yColor.h"
 #include "lib/gfx/yGraphics.h"
@@ -56,6 +58,9 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
     std::vector<std::string> rows, heights;
     std::vector<int> rowLines, heightLines;  // each row's line in the file
     int n = 0;
+    std::string driveChars;  // empty: no drive line
+    float driveFactor = 0.0f;
+    int driveLine = 0;
     auto releaseLegend = [&]() {
         for (auto& entry : legend) {
             for (yObjSegment*& seg : entry.second.segment)
@@ -75,6 +80,14 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             ok = s.Words(2, 2) && s.Float(1, target);
             if (ok && word == "cell" && !(cell > 0.0f))
                 ok = s.Fail("the cell edge must be positive");
+        } else if (word == "drive") {
+            ok = s.Words(3, 3) && s.Float(1, &driveFactor, 0.01f, 100.0f);
+            if (ok && !driveChars.empty())
+                ok = s.Fail("a second drive line");
+            if (ok) {
+                driveChars = s.words[2];
+                driveLine = s.line;
+            }
         } else if (word == "legend") {
             ok = s.Words(3, 7);
             if (ok && s.words[1].size() != 1)
@@ -205,10 +218,148 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
         }
     }
     grid->UpdateAllFloors();
+    if (!driveChars.empty()) {
+        VRNDataFile::Tour tour;
+        tour.grid = name;
+        tour.where = Format("%s:%d", path.c_str(), driveLine);
+        tour.factor = driveFactor;
+        tour.size = n;
+        tour.drivable.resize(size_t(n) * size_t(n));
+        for (int j = 0; j < n; j++) {
+            for (int i = 0; i < n; i++)
+                tour.drivable[size_t(j) * size_t(n) + size_t(i)] =
+                    driveChars.find(rows[size_t(n - 1 - j)][size_t(i)]) != std::string::npos;
+        }
+        file->tours.push_back(tour);
+    }
+    return true;
+}
+
+constexpr size_t kLevelFlags = 21;
+
+// The cells' distances in steps from (i, j) over drivable cells, -1 where
+// none leads.
+std::vector<int> Distances(const VRNDataFile::Tour& tour, int i, int j)
+{
+    const int n = tour.size;
+    std::vector<int> distance(size_t(n) * size_t(n), -1);
+    std::vector<int> queue = {j * n + i};
+    distance[size_t(j * n + i)] = 0;
+    for (size_t next = 0; next < queue.size(); next++) {
+        const int at = queue[next], ai = at % n, aj = at / n;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : steps) {
+            const int bi = ai + d[0], bj = aj + d[1];
+            if (bi < 0 || bj < 0 || bi >= n || bj >= n)
+                continue;
+            const size_t b = size_t(bj * n + bi);
+            if (!tour.drivable[b] || distance[b] >= 0)
+                continue;
+            distance[b] = distance[size_t(at)] + 1;
+            queue.push_back(int(b));
+        }
+    }
+    return distance;
+}
+
+// A value of the file by name and type; no reference is kept.
+template <class T>
+T* Value(VRNDataFile* file, const char* name, const char* type)
+{
+    yRes* res = file->GetManager()->FindRes(name, type);
+    if (res)
+        res->refcount--;
+    return static_cast<T*>(res);
+}
+
+bool CheckTour(VRNDataFile* file, const VRNDataFile::Tour& tour)
+{
+    const char* where = tour.where.c_str();
+    auto* grid = Value<yObjArrayOfSeg>(file, tour.grid.c_str(), "obj_arrayofseg");
+    auto* startName = Value<yResString>(file, "segstartpoint", "string");
+    auto* time = Value<yResLong>(file, "oneplayertime", "long");
+    if (!grid || !startName || !time) {
+        SetErrorF("%s: a level with a drive line needs segstartpoint and oneplayertime\n", where);
+        return false;
+    }
+    int startI = -1, startJ = -1;
+    std::vector<std::pair<int, int>> flags;
+    for (int i = 0; i < grid->size; i++) {
+        for (int j = 0; j < grid->size; j++) {
+            for (int k = 0; k < grid->layers; k++) {
+                const yObjSegment* seg = grid->Entry(i, j, k).segment;
+                if (!seg)
+                    continue;
+                if (seg->attribute && (seg->attribute->flag & 1) != 0)
+                    flags.emplace_back(i, j);
+                if (startI < 0 && seg->name && strcmp(seg->name, startName->text) == 0) {
+                    startI = i;
+                    startJ = j;
+                }
+            }
+        }
+    }
+    if (startI < 0) {
+        SetErrorF("%s: the start segment %s is not in the map\n", where, startName->text);
+        return false;
+    }
+    // As many as the game takes; it also bounds the work of the tour.
+    if (flags.size() > kLevelFlags) {
+        SetErrorF("%s: %d flags, a level holds at most %d\n", where, int(flags.size()),
+                  int(kLevelFlags));
+        return false;
+    }
+    // Nearest first from the start through every flag.
+    int atI = startI, atJ = startJ;
+    long steps = 0;
+    std::vector<bool> visited(flags.size(), false);
+    for (size_t round = 0; round < flags.size(); round++) {
+        const std::vector<int> distance = Distances(tour, atI, atJ);
+        size_t best = flags.size();
+        for (size_t f = 0; f < flags.size(); f++) {
+            const int d = distance[size_t(flags[f].second * tour.size + flags[f].first)];
+            if (visited[f] || d < 0)
+                continue;
+            if (best == flags.size() ||
+                d < distance[size_t(flags[best].second * tour.size + flags[best].first)])
+                best = f;
+        }
+        if (best == flags.size()) {
+            for (size_t f = 0; f < flags.size(); f++) {
+                if (!visited[f]) {
+                    SetErrorF("%s: the flag in cell %d %d cannot be reached over drivable cells\n",
+                              where, flags[f].first, flags[f].second);
+                    return false;
+                }
+            }
+        }
+        steps += distance[size_t(flags[best].second * tour.size + flags[best].first)];
+        visited[best] = true;
+        atI = flags[best].first;
+        atJ = flags[best].second;
+    }
+    const double metres = double(steps) * double(grid->cellSize) / 100.0;
+    const double least = metres / 20.0 * double(tour.factor) * 1000.0;
+    if (time->value <= 0 || double(time->value) < least) {
+        SetErrorF(
+            "%s: oneplayertime %d ms is below %.0f ms, the flag tour of %.0f m at 20 m/s "
+            "times %g\n",
+            where, int(time->value), least, metres, double(tour.factor));
+        return false;
+    }
     return true;
 }
 
 }  // namespace
+
+bool CheckLevelTimes(VRNDataFile* file)
+{
+    for (const VRNDataFile::Tour& tour : file->tours) {
+        if (!CheckTour(file, tour))
+            return false;
+    }
+    return true;
+}
 
 bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
                       bool keep)

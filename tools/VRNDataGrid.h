@@ -11,11 +11,16 @@
 //   cell <edge, cm>      area <factor>      step <cm per height digit>
 //   deck <height digit of the second layer's surfaces>
 //   water <height digit of the first layer's second height, the water level>
+//   drive <factor> <legend chars of the drivable cells>
 //   legend <char> <segment> [<turn 0-3>] [over <segment> [<turn>]]
 //   map <N>      N lines of N characters, the top line the highest j
 //   heights      N + 1 lines of N + 1 digits 0-9 or a-z (10-35), vertices
 // A legend with "over" puts its second segment on layer 1 at deck height
 // (a bridge); the grid then has two layers. Floors follow the segments.
+// A map with a drive line is a game level: CheckLevelTimes refuses a file
+// whose "oneplayertime" is below a nearest-first tour from the start cell
+// ("segstartpoint") through every flag cell over the drivable cells, at
+// 20 m/s, times the factor.
 #pragma once
 
 #include <string>
@@ -30,6 +35,10 @@ bool ParseSegTex(VRNDataSource* source, size_t first, VRNDataFile* file, const s
                  bool keep);
 bool ParseGrid(VRNDataSource* source, size_t first, VRNDataFile* file, const std::string& name,
                bool keep);
+
+// The time check of every grid of the file read from a map with a drive
+// line; false with "<map>:<line>: <reason>" as the error text.
+bool CheckLevelTimes(VRNDataFile* file);
 
 std::string SegTexText(yRes* res);
 std::string GridText(yRes* res);

@@ -293,6 +293,8 @@ bool ReadRecordsSource(VRNDataBuilder* builder, const std::string& path)
     while (source.NextLine()) {
         const std::string& word = source.words[0];
         if (word == "file") {
+            if (file && !CheckLevelTimes(file))
+                return false;
             if (!source.Words(2, 3))
                 return false;
             bool withSound = source.words.size() == 3 && source.words[2] == "sound";
@@ -335,5 +337,5 @@ bool ReadRecordsSource(VRNDataBuilder* builder, const std::string& path)
             return false;
         }
     }
-    return !source.failed;
+    return !source.failed && (!file || CheckLevelTimes(file));
 }

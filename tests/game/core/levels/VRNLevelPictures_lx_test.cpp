@@ -1,0 +1,92 @@
+// Each of the game's levels in golden pictures: its map as the grid draws
+// it, and its start for one player from the car and from the chase camera
+// behind it, after the car has settled. Night levels are drawn without the
+// headlights, which the player's view adds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine3d/yObjArrayOfSeg.h"
+#include "game/core/VRNCar.h"
+#include "game/core/VRNGame.h"
+#include "lib/base/yError.h"
+#include "lib/base/yStream.h"
+#include "tests/support/VRNCoreSet.h"
+#include "tests/support/yGolden.h"
+#include "tests/support/yGraphics16Mem.h"
+#include "tools/VRNRenderLevel.h"
+
+namespace {
+
+constexpr int kLevels = 6;
+constexpr int kViewWidth = 240;
+constexpr int kViewHeight = 180;
+
+class LevelPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.Open(640, 480, VARNELO_RES_DIR, "vrn6416.yrc")) << GetError();
+        game = new VRNGame;
+        ASSERT_TRUE(game->Create(&harness.driver, nullptr, App.memoryStack)) << GetError();
+    }
+    void TearDown() override
+    {
+        delete game;
+        harness.Close();
+    }
+
+    VRNCoreHarness harness;
+    VRNGame* game = nullptr;
+};
+
+TEST_F(LevelPictures, EachLevelsMapAndStartViews)
+{
+    yTestCanvas view;
+    ASSERT_TRUE(view.Init(&harness.driver, kViewWidth, kViewHeight));
+    for (int level = 1; level <= kLevels; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(game->StartLevel(level, 1)) << GetError();
+        yObjArrayOfSeg* grid = game->grid;
+        const int n = grid->size;
+        yTestCanvas map;
+        ASSERT_TRUE(map.Init(&harness.driver, n, n));
+        ASSERT_TRUE(grid->DrawMap(map.bitmap, game->mapBackground)) << GetError();
+        EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
+                                  "level" + std::to_string(level) + "_map", map.Pixels(), n, n));
+
+        VRNCar* car = game->cars[0];
+        for (int step = 0; step < 100; ++step)
+            ASSERT_TRUE(car->Move(0.01f)) << GetError();
+        yVector3 at;
+        car->GetPosition(&at);
+        // As the player's view puts its camera: from the car's reference
+        // point ahead, its own car not drawn; from the chase camera's
+        // offset at the car, the car in the grid.
+        VRNLevelView views[2];
+        views[0].eye = at;
+        views[0].target = at + car->forward * 1000.0f;
+        views[1].eye = at + game->cameraPosition[0];
+        views[1].target = at;
+        std::vector<uint16_t> sheet(size_t(kViewWidth * 2) * kViewHeight);
+        for (int v = 0; v < 2; ++v) {
+            if (v == 1)
+                grid->SetDynamicObject(car->sceneObject, &at, 240.0f, &car->right, &car->forward,
+                                       &car->up);
+            views[v].background = game->inWaterColour;
+            ASSERT_TRUE(RenderLevelView(game->levelResources, grid, views[v], view.bitmap))
+                << GetError();
+            for (int y = 0; y < kViewHeight; ++y)
+                memcpy(&sheet[size_t(y) * kViewWidth * 2 + size_t(v) * kViewWidth],
+                       &view.Pixels()[y * kViewWidth], kViewWidth * 2);
+        }
+        grid->ClearDynamicObjects();
+        EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
+                                  "level" + std::to_string(level) + "_start", sheet.data(),
+                                  kViewWidth * 2, kViewHeight));
+    }
+}
+
+}  // namespace
