@@ -89,6 +89,12 @@ bool yRegion16GLSc::Clone(yRegion** out)
 
 void yRegion16GLSc::Prepare(bool texturing, bool blending)
 {
+    Driver()->PixelsDrawn(buffer);
+    Place(texturing, blending);
+}
+
+void yRegion16GLSc::Place(bool texturing, bool blending)
+{
     GLSetDrawBuffer(buffer);
     GLSetScissor(effX1 + originX, height - effY2 - originY, effX2 - effX1, effY2 - effY1);
     GLSetTexturing(texturing);
@@ -106,7 +112,11 @@ yGLTexture* yRegion16GLSc::Texture(yBitmap* bitmap, uint32_t flags, uint32_t key
 
 void yRegion16GLSc::PutPixelRaw(int x, int y, uint32_t pixel)
 {
-    Prepare(false, false);
+    Place(false, false);
+    // The scissor box drops what lies outside the clip.
+    if (x >= effX1 + originX && x < effX2 + originX && y >= effY1 + originY &&
+        y < effY2 + originY && x >= 0 && x < width && y >= 0 && y < height)
+        Driver()->PixelPut(buffer, x, y, pixel);
     yGL::glBegin(GL_POINTS);
     GLColorInside(pixel, 255);
     yGL::glVertex2f(float(x) + 0.5f, float(y) + 0.5f);
@@ -115,6 +125,9 @@ void yRegion16GLSc::PutPixelRaw(int x, int y, uint32_t pixel)
 
 uint32_t yRegion16GLSc::GetPixelRaw(int x, int y)
 {
+    uint32_t pixel = 0;
+    if (x >= 0 && x < width && y >= 0 && y < height && Driver()->ReadPixel(buffer, x, y, &pixel))
+        return pixel;
     GLSetReadBuffer(buffer);
     uint8_t rgb[3] = {};
     yGL::glReadPixels(x, height - (y + 1), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
