@@ -459,6 +459,12 @@ void yRegion16GLBm::PutBitmapKeyed(int x, int y, yBitmap* source, uint32_t key)
     yRegion16::PutBitmapKeyed(x, y, source, key);
 }
 
+void yRegion16GLBm::PutBitmapScaled(int x, int y, int w, int h, yBitmap* source)
+{
+    bitmap->FreeTexture();
+    yRegion16::PutBitmapScaled(x, y, w, h, source);
+}
+
 void yRegion16GLBm::ScaledRow(int x, int y, int w, yBitmap* source, int sourceRow)
 {
     bitmap->FreeTexture();
