@@ -85,7 +85,28 @@ void yRegion16::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float pe
     uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
     // The two shaded values sum per field without carries (their levels add
     // up to 31).
-    for (int i = 0; i < length; i++)
+    int i = 0;
+#if defined(__SSE2__)
+    // The brightness table's rule per field, (v * level + 15) / 31, with the
+    // division as a multiply by 2115 / 65536 (exact up to 63 * 31 + 15).
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(31 - level));
+    const __m128i round = _mm_set1_epi16(15), third = _mm_set1_epi16(2115);
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    const __m128i added = _mm_set1_epi16(static_cast<short>(add));
+    auto shade = [&](__m128i v) {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, scale), round), third);
+    };
+    for (; i + 8 <= length; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i red = shade(_mm_srli_epi16(v, 11));
+        __m128i green = shade(_mm_and_si128(_mm_srli_epi16(v, 5), low6));
+        __m128i blue = shade(_mm_and_si128(v, low5));
+        __m128i shaded =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_add_epi16(shaded, added));
+    }
+#endif
+    for (; i < length; i++)
         p[i] = static_cast<uint16_t>(under[p[i]] + add);
 }
 
@@ -141,6 +162,28 @@ void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
         for (; i < n; i++)
             if (src[i] != k)
                 dst[i] = src[i];
+    }
+}
+
+void yRegion16::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
+{
+    int a, b, c, d;
+    if (!ClipRect(x, y, w, h, &a, &b, &c, &d))
+        return;
+    const int bh = bitmap->GetHeight();
+    const bool visible = bitmap->GetWidth() > 0;
+    int64_t step = (static_cast<int64_t>(bh) << 16) / h;
+    int above = -1;  // the source row of the row above, when it was drawn
+    for (int r = c; r < d; r++) {
+        int row = static_cast<int>((step / 2 + (r - static_cast<int64_t>(y)) * step) >> 16);
+        // A repeated source row is the row above again.
+        if (row == above) {
+            uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
+            std::memcpy(dst, dst - width, static_cast<size_t>(b - a) * 2);
+            continue;
+        }
+        ScaledRow(x, r, w, bitmap, row);
+        above = visible && row >= 0 && row < bh ? row : -1;
     }
 }
 

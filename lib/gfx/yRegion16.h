@@ -26,6 +26,8 @@ public:
     void PutBitmap(int x, int y, yBitmap* bitmap) override;
     void GetBitmap(yBitmap* bitmap, int x, int y) override;
     void PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) override;
+    // Rows of a repeated source row are copies of the row above.
+    void PutBitmapScaled(int x, int y, int width, int height, yBitmap* bitmap) override;
     void ScaledRow(int x, int y, int width, yBitmap* bitmap, int sourceRow) override;
     void TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey, uint32_t key,
                      float brightness, float ps, float qs, float pt, float qt, float pw, float qw,

@@ -97,16 +97,6 @@ void GLSetScissor(int x, int y, int width, int height)
     s[3] = height;
 }
 
-void GLSetColor(uint32_t pixel, uint8_t alpha)
-{
-    pixel &= 0xFFFF;
-    if (glState.colorPixel == pixel && glState.colorAlpha == alpha)
-        return;
-    yGL::glColor4ub(GLRed8(pixel), GLGreen8(pixel), GLBlue8(pixel), alpha);
-    glState.colorPixel = pixel;
-    glState.colorAlpha = alpha;
-}
-
 void GLSetBlending(bool on)
 {
     if (glState.blending == on)
@@ -142,4 +132,12 @@ void GLForgetTexture(GLuint name)
 {
     if (glState.boundValid && glState.boundTexture == name)
         glState.boundValid = false;
+}
+
+void GLColorInside(uint32_t pixel, uint8_t alpha)
+{
+    pixel &= 0xFFFF;
+    yGL::glColor4ub(GLRed8(pixel), GLGreen8(pixel), GLBlue8(pixel), alpha);
+    glState.colorPixel = pixel;
+    glState.colorAlpha = alpha;
 }

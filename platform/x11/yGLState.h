@@ -37,7 +37,9 @@ void GLSetReadBuffer(GLenum buffer);
 // Any box that differs from the cached one is set, a narrower one too, so
 // that a region's clip holds after a wider draw.
 void GLSetScissor(int x, int y, int width, int height);
-void GLSetColor(uint32_t pixel, uint8_t alpha);
+// The colour, set between glBegin and glEnd and every time: a colour set
+// outside a primitive makes GL draw the vertices gathered so far.
+void GLColorInside(uint32_t pixel, uint8_t alpha);
 void GLSetBlending(bool on);
 void GLSetTexturing(bool on);
 void GLBindTexture(GLuint name);

@@ -2,6 +2,7 @@
 // check, bitmaps and the texture cache.
 #include "platform/x11/yGraphicsGL.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -109,7 +110,10 @@ yGraphics16GL::yGraphics16GL()
       hookInstalled(0),
       title{},
       libraryName{},
-      textureFlags(0)
+      textureFlags(0),
+      readBackRGB(nullptr),
+      readBackUsed(false),
+      exactColours(false)
 {
 }
 
@@ -152,6 +156,7 @@ bool yGraphics16GL::GraphicsOn(yRegion** out, int requestWidth, int requestHeigh
     }
     width = w;
     height = h;
+    FreeReadBack();
     auto fail = [&]() {
         GraphicsOff();
         return false;
@@ -159,6 +164,11 @@ bool yGraphics16GL::GraphicsOn(yRegion** out, int requestWidth, int requestHeigh
     if (!OpenContext(w, h, doubleBuffer))
         return fail();
     SetupGLState(w, h, doubleBuffer);
+    GLint bits[3] = {};
+    yGL::glGetIntegerv(GL_RED_BITS, &bits[0]);
+    yGL::glGetIntegerv(GL_GREEN_BITS, &bits[1]);
+    yGL::glGetIntegerv(GL_BLUE_BITS, &bits[2]);
+    exactColours = bits[0] == 8 && bits[1] == 8 && bits[2] == 8;
 
     auto region = [&](GLenum buffer) {
         return NewInit<yRegion16GLSc>(
@@ -217,12 +227,94 @@ void yGraphics16GL::SetFilterMode(int mode)
 void yGraphics16GL::GraphicsOff()
 {
     FreeAllTextures();
+    FreeReadBack();
     DoneDelete(&keyboard);
     DoneDelete(&mouse);
     DoneDelete(&back);
     DoneDelete(&front);
     CloseContext();
     pixelAspect = 1.0f;
+}
+
+namespace {
+
+constexpr int kReadBand = 16;  // rows read back at a time
+
+}  // namespace
+
+bool yGraphics16GL::ReadPixel(GLenum buffer, int x, int y, uint32_t* pixel)
+{
+    yReadBack* r = ReadBackOf(buffer);
+    const int bands = (height + kReadBand - 1) / kReadBand;
+    if (!r->pixels) {
+        r->pixels = static_cast<uint16_t*>(malloc(size_t(width) * size_t(height) * 2));
+        r->valid = static_cast<uint8_t*>(calloc(size_t(bands), 1));
+        if (!readBackRGB)
+            readBackRGB = static_cast<uint8_t*>(malloc(size_t(width) * kReadBand * 3));
+        if (!r->pixels || !r->valid || !readBackRGB) {
+            free(r->pixels);
+            free(r->valid);
+            *r = yReadBack{};
+            return false;
+        }
+    }
+    const int band = y / kReadBand;
+    if (!r->valid[band]) {
+        const int top = band * kReadBand, rows = std::min(kReadBand, height - top);
+        GLSetReadBuffer(buffer);
+        yGL::glReadPixels(0, height - (top + rows), width, rows, GL_RGB, GL_UNSIGNED_BYTE,
+                          readBackRGB);
+        // GL rows come bottom first.
+        for (int j = 0; j < rows; ++j) {
+            const uint8_t* p = readBackRGB + size_t(rows - 1 - j) * size_t(width) * 3;
+            uint16_t* row = r->pixels + size_t(top + j) * size_t(width);
+            for (int i = 0; i < width; ++i, p += 3) {
+                yRGBColor c = {p[0], p[1], p[2], 255};
+                row[i] = uint16_t(ColorToPixel(&c));
+            }
+        }
+        r->valid[band] = 1;
+        readBackUsed = true;
+    }
+    *pixel = r->pixels[size_t(y) * size_t(width) + size_t(x)];
+    return true;
+}
+
+void yGraphics16GL::PixelPut(GLenum buffer, int x, int y, uint32_t pixel)
+{
+    if (!readBackUsed)
+        return;
+    yReadBack* r = ReadBackOf(buffer);
+    if (!r->pixels || !r->valid[y / kReadBand])
+        return;
+    if (!exactColours) {
+        DropReadBack(buffer);
+        return;
+    }
+    yRGBColor c = {GLRed8(pixel), GLGreen8(pixel), GLBlue8(pixel), 255};
+    r->pixels[size_t(y) * size_t(width) + size_t(x)] = uint16_t(ColorToPixel(&c));
+}
+
+void yGraphics16GL::DropReadBack(GLenum buffer)
+{
+    yReadBack* r = ReadBackOf(buffer);
+    if (r->valid)
+        memset(r->valid, 0, size_t((height + kReadBand - 1) / kReadBand));
+    const yReadBack* other = ReadBackOf(buffer == GL_BACK ? GL_FRONT : GL_BACK);
+    readBackUsed =
+        other->valid && memchr(other->valid, 1, size_t((height + kReadBand - 1) / kReadBand));
+}
+
+void yGraphics16GL::FreeReadBack()
+{
+    for (yReadBack& r : readBack) {
+        free(r.pixels);
+        free(r.valid);
+        r = yReadBack{};
+    }
+    free(readBackRGB);
+    readBackRGB = nullptr;
+    readBackUsed = false;
 }
 
 bool yGraphics16GL::CreateBitmap(yBitmap** out, int w, int h)

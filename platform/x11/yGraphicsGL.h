@@ -81,12 +81,33 @@ public:
 
     uint32_t GetTextureFlags() const { return textureFlags; }
 
+    // Pixels read back from the front or back buffer, kept until the buffer
+    // is drawn on, so that a run of reads costs one read of GL per band of
+    // rows. ReadPixel is false when there is no memory for it (the caller
+    // reads the pixel alone); PixelsDrawn drops the buffer's copy, PixelPut
+    // keeps it up to date for a pixel drawn at (x, y) inside the scissor box.
+    bool ReadPixel(GLenum buffer, int x, int y, uint32_t* pixel);
+    void PixelsDrawn(GLenum buffer)
+    {
+        if (readBackUsed)
+            DropReadBack(buffer);
+    }
+    void PixelPut(GLenum buffer, int x, int y, uint32_t pixel);
+
 private:
     // The platform's part of GraphicsOn: library, window, context and poll
     // hook. On false the error text is set; GraphicsOff undoes what was done.
     bool OpenContext(int width, int height, bool doubleBuffer);
     // The platform's part of GraphicsOff.
     void CloseContext();
+
+    struct yReadBack {
+        uint16_t* pixels = nullptr;  // width x height, rows from the top
+        uint8_t* valid = nullptr;    // one flag a band of rows
+    };
+    yReadBack* ReadBackOf(GLenum buffer) { return &readBack[buffer == GL_BACK ? 1 : 0]; }
+    void DropReadBack(GLenum buffer);
+    void FreeReadBack();
 
     yRegion16GLSc* front;
     yRegion16GLSc* back;
@@ -100,6 +121,10 @@ private:
     char title[512];
     char libraryName[512];
     uint32_t textureFlags;  // kGLTexLinear and kGLTexMipmaps
+    yReadBack readBack[2];  // front, back
+    uint8_t* readBackRGB;   // one band as GL reads it
+    bool readBackUsed;      // some band may be valid
+    bool exactColours;      // 8 bits a channel: a drawn pixel reads back as it was drawn
 };
 
 // A bitmap whose GL texture is dropped by every write.
@@ -153,8 +178,10 @@ public:
 
 private:
     yGraphics16GL* Driver() const { return static_cast<yGraphics16GL*>(driver); }
-    // Draw buffer and scissor of this region, then texturing and blending.
+    // Draw buffer and scissor of this region, then texturing and blending;
+    // Prepare also drops the buffer's read-back pixels, Place keeps them.
     void Prepare(bool texturing, bool blending);
+    void Place(bool texturing, bool blending);
     // The bitmap as a texture of this driver with these flags, bound; null
     // when it cannot be had (the caller draws in software).
     yGLTexture* Texture(yBitmap* bitmap, uint32_t flags, uint32_t key);
@@ -185,6 +212,7 @@ public:
     void PutBitmap(int x, int y, yBitmap* bitmap) override;
     void GetBitmap(yBitmap* bitmap, int x, int y) override;
     void PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key) override;
+    void PutBitmapScaled(int x, int y, int width, int height, yBitmap* bitmap) override;
     void ScaledRow(int x, int y, int width, yBitmap* bitmap, int sourceRow) override;
     void TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey, uint32_t key,
                      float brightness, float ps, float qs, float pt, float qt, float pw, float qw,

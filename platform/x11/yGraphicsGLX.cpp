@@ -107,6 +107,8 @@ void yGraphics16GL::Present()
     if (!context)
         return;
     yGL::glFinish();
+    PixelsDrawn(GL_FRONT);
+    PixelsDrawn(GL_BACK);
     // Single-buffered drawing is already on the front buffer: a swap would
     // show the back buffer, which nothing drew.
     if (back)

@@ -19,9 +19,13 @@ uint8_t PercentAlpha(float percent)
     return a >= 255.0f ? 255 : uint8_t(a);
 }
 
-void Quad(float x0, float y0, float x1, float y1)
+// A primitive's colour is set inside it: one set between primitives makes
+// GL draw what it has gathered, and runs of primitives that share the other
+// state then no longer go to the rasteriser together.
+void Quad(float x0, float y0, float x1, float y1, uint32_t pixel, uint8_t alpha)
 {
     yGL::glBegin(GL_QUADS);
+    GLColorInside(pixel, alpha);
     yGL::glVertex2f(x0, y0);
     yGL::glVertex2f(x1, y0);
     yGL::glVertex2f(x1, y1);
@@ -29,19 +33,29 @@ void Quad(float x0, float y0, float x1, float y1)
     yGL::glEnd();
 }
 
-// The polygon's points moved by (ox, oy).
-void Polygon(const float* xs, const float* ys, int count, float ox, float oy)
+// The polygon's points moved by (ox, oy), as the triangles GL cuts a polygon
+// into, (i, i + 1, 0) in that order: the same pixels as GL_POLYGON, in a
+// primitive that GL gathers with its neighbours (each polygon is a draw of
+// its own).
+void Polygon(const float* xs, const float* ys, int count, float ox, float oy, uint32_t pixel,
+             uint8_t alpha)
 {
-    yGL::glBegin(GL_POLYGON);
-    for (int i = 0; i < count; ++i)
+    yGL::glBegin(GL_TRIANGLES);
+    GLColorInside(pixel, alpha);
+    const float x0 = xs[0] + ox, y0 = ys[0] + oy;
+    for (int i = 1; i + 1 < count; ++i) {
         yGL::glVertex2f(xs[i] + ox, ys[i] + oy);
+        yGL::glVertex2f(xs[i + 1] + ox, ys[i + 1] + oy);
+        yGL::glVertex2f(x0, y0);
+    }
     yGL::glEnd();
 }
 
-// A quad with texture coordinates u0..u1 across and v0..v1 down.
+// A white quad with texture coordinates u0..u1 across and v0..v1 down.
 void TexturedQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1)
 {
     yGL::glBegin(GL_QUADS);
+    GLColorInside(0xFFFF, 255);
     yGL::glTexCoord2f(u0, v0);
     yGL::glVertex2f(x0, y0);
     yGL::glTexCoord2f(u1, v0);
@@ -75,6 +89,12 @@ bool yRegion16GLSc::Clone(yRegion** out)
 
 void yRegion16GLSc::Prepare(bool texturing, bool blending)
 {
+    Driver()->PixelsDrawn(buffer);
+    Place(texturing, blending);
+}
+
+void yRegion16GLSc::Place(bool texturing, bool blending)
+{
     GLSetDrawBuffer(buffer);
     GLSetScissor(effX1 + originX, height - effY2 - originY, effX2 - effX1, effY2 - effY1);
     GLSetTexturing(texturing);
@@ -92,15 +112,22 @@ yGLTexture* yRegion16GLSc::Texture(yBitmap* bitmap, uint32_t flags, uint32_t key
 
 void yRegion16GLSc::PutPixelRaw(int x, int y, uint32_t pixel)
 {
-    Prepare(false, false);
-    GLSetColor(pixel, 255);
+    Place(false, false);
+    // The scissor box drops what lies outside the clip.
+    if (x >= effX1 + originX && x < effX2 + originX && y >= effY1 + originY &&
+        y < effY2 + originY && x >= 0 && x < width && y >= 0 && y < height)
+        Driver()->PixelPut(buffer, x, y, pixel);
     yGL::glBegin(GL_POINTS);
+    GLColorInside(pixel, 255);
     yGL::glVertex2f(float(x) + 0.5f, float(y) + 0.5f);
     yGL::glEnd();
 }
 
 uint32_t yRegion16GLSc::GetPixelRaw(int x, int y)
 {
+    uint32_t pixel = 0;
+    if (x >= 0 && x < width && y >= 0 && y < height && Driver()->ReadPixel(buffer, x, y, &pixel))
+        return pixel;
     GLSetReadBuffer(buffer);
     uint8_t rgb[3] = {};
     yGL::glReadPixels(x, height - (y + 1), 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
@@ -113,8 +140,7 @@ void yRegion16GLSc::HLineRaw(int x, int y, int length, uint32_t pixel)
     if (length < 1)
         return;
     Prepare(false, false);
-    GLSetColor(pixel, 255);
-    Quad(float(x), float(y), float(int64_t(x) + length), float(y + 1));
+    Quad(float(x), float(y), float(int64_t(x) + length), float(y + 1), pixel, 255);
 }
 
 void yRegion16GLSc::VLineRaw(int x, int y, int length, uint32_t pixel)
@@ -122,8 +148,7 @@ void yRegion16GLSc::VLineRaw(int x, int y, int length, uint32_t pixel)
     if (length < 1)
         return;
     Prepare(false, false);
-    GLSetColor(pixel, 255);
-    Quad(float(x), float(y), float(x + 1), float(int64_t(y) + length));
+    Quad(float(x), float(y), float(x + 1), float(int64_t(y) + length), pixel, 255);
 }
 
 void yRegion16GLSc::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float percent)
@@ -131,8 +156,8 @@ void yRegion16GLSc::BlendHLineRaw(int x, int y, int length, uint32_t pixel, floa
     if (length < 1)
         return;
     Prepare(false, true);
-    GLSetColor(pixel, PercentAlpha(percent));
-    Quad(float(x), float(y), float(int64_t(x) + length), float(y + 1));
+    Quad(float(x), float(y), float(int64_t(x) + length), float(y + 1), pixel,
+         PercentAlpha(percent));
 }
 
 void yRegion16GLSc::FillRect(int x, int y, int w, int h, uint32_t pixel)
@@ -141,8 +166,8 @@ void yRegion16GLSc::FillRect(int x, int y, int w, int h, uint32_t pixel)
     if (!ClipRect(x, y, w, h, &x0, &x1, &y0, &y1))
         return;
     Prepare(false, false);
-    GLSetColor(pixel, 255);
-    Quad(float(x0 + originX), float(y0 + originY), float(x1 + originX), float(y1 + originY));
+    Quad(float(x0 + originX), float(y0 + originY), float(x1 + originX), float(y1 + originY), pixel,
+         255);
 }
 
 void yRegion16GLSc::Line(int x1, int y1, int x2, int y2, uint32_t pixel)
@@ -153,14 +178,15 @@ void yRegion16GLSc::Line(int x1, int y1, int x2, int y2, uint32_t pixel)
 void yRegion16GLSc::LineF(float x1, float y1, float x2, float y2, uint32_t pixel)
 {
     Prepare(false, false);
-    GLSetColor(pixel, 255);
     const float ox = float(originX), oy = float(originY);
     yGL::glBegin(GL_LINES);
+    GLColorInside(pixel, 255);
     yGL::glVertex2f(x1 + ox, y1 + oy);
     yGL::glVertex2f(x2 + ox, y2 + oy);
     yGL::glEnd();
     // GL leaves a line's last pixel out.
     yGL::glBegin(GL_POINTS);
+    GLColorInside(pixel, 255);
     yGL::glVertex2f(x2 + ox, y2 + oy);
     yGL::glEnd();
 }
@@ -170,8 +196,7 @@ void yRegion16GLSc::FillPolygonF(const float* xs, const float* ys, int count, ui
     if (count < 3)
         return;
     Prepare(false, false);
-    GLSetColor(pixel, 255);
-    Polygon(xs, ys, count, float(originX), float(originY));
+    Polygon(xs, ys, count, float(originX), float(originY), pixel, 255);
 }
 
 void yRegion16GLSc::BlendPolygonF(const float* xs, const float* ys, int count, uint32_t pixel,
@@ -180,8 +205,7 @@ void yRegion16GLSc::BlendPolygonF(const float* xs, const float* ys, int count, u
     if (count < 3)
         return;
     Prepare(false, true);
-    GLSetColor(pixel, PercentAlpha(percent));
-    Polygon(xs, ys, count, float(originX), float(originY));
+    Polygon(xs, ys, count, float(originX), float(originY), pixel, PercentAlpha(percent));
 }
 
 void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count, yBitmap* texture,
@@ -201,17 +225,23 @@ void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count,
                                  b2, c2, a3, b3, c3);
         return;
     }
-    // GL_MODULATE darkens the texels by the shade of white.
-    GLSetColor(Driver()->Shade(0xFFFF, brightness), 255);
     const float ox = float(originX), oy = float(originY);
     const float fw = float(tw), fh = float(th);
-    yGL::glBegin(GL_POLYGON);
-    for (int i = 0; i < count; ++i) {
+    // GL divides by q per fragment: perspective-correct texels.
+    auto vertex = [&](int i) {
         const float x = xs[i], y = ys[i];
-        // GL divides by q per fragment: perspective-correct texels.
         yGL::glTexCoord4f((a1 * x + b1 * y + c1) / fw, (a2 * x + b2 * y + c2) / fh, 0.0f,
                           a3 * x + b3 * y + c3);
         yGL::glVertex2f(x + ox, y + oy);
+    };
+    // The triangles of Polygon; GL_MODULATE darkens the texels by the shade
+    // of white.
+    yGL::glBegin(GL_TRIANGLES);
+    GLColorInside(Driver()->Shade(0xFFFF, brightness), 255);
+    for (int i = 1; i + 1 < count; ++i) {
+        vertex(i);
+        vertex(i + 1);
+        vertex(0);
     }
     yGL::glEnd();
 }
@@ -219,7 +249,6 @@ void yRegion16GLSc::TexturePolygonF(const float* xs, const float* ys, int count,
 yGLTexture* yRegion16GLSc::BitmapTexture(yBitmap* bitmap, bool keyed, uint32_t key)
 {
     Prepare(true, keyed);
-    GLSetColor(0xFFFF, 255);
     return Texture(bitmap, keyed ? kGLTexKeepSize | kGLTexKeyed : kGLTexKeepSize, keyed ? key : 0);
 }
 
@@ -428,6 +457,12 @@ void yRegion16GLBm::PutBitmapKeyed(int x, int y, yBitmap* source, uint32_t key)
 {
     bitmap->FreeTexture();
     yRegion16::PutBitmapKeyed(x, y, source, key);
+}
+
+void yRegion16GLBm::PutBitmapScaled(int x, int y, int w, int h, yBitmap* source)
+{
+    bitmap->FreeTexture();
+    yRegion16::PutBitmapScaled(x, y, w, h, source);
 }
 
 void yRegion16GLBm::ScaledRow(int x, int y, int w, yBitmap* source, int sourceRow)

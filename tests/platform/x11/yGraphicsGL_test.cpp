@@ -324,6 +324,56 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
     EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
+// Reads through a region see every draw before them, whichever region on
+// the buffer made it, also when reads and points alternate.
+TEST_F(GLDriver, ReadsFollowEveryDraw)
+{
+    ASSERT_TRUE(On(true));
+    yRegion* back = gfx.GetBackRegion();
+    yRegion* clone = nullptr;
+    ASSERT_TRUE(back->Clone(&clone));
+    clone->SetClip(100, 100, 200, 200);
+    auto truth = [&](int x, int y) {
+        yGL::glReadBuffer(GL_BACK);
+        uint8_t rgb[3] = {};
+        yGL::glReadPixels(x, kH - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        yGL::glReadBuffer(glState.readBuffer);
+        yRGBColor c = {rgb[0], rgb[1], rgb[2], 255};
+        return gfx.ColorToPixel(&c);
+    };
+    back->Clear(0x2104);
+    EXPECT_EQ(0x2104u, back->GetPixel(5, 5));
+    back->PutPixel(5, 5, 0xF800);
+    EXPECT_EQ(0xF800u, back->GetPixel(5, 5));
+    EXPECT_EQ(0x2104u, back->GetPixel(6, 5));
+    // A point outside the clone's clip is not drawn.
+    clone->PutPixel(50, 150, 0x07E0);
+    clone->PutPixel(150, 150, 0x07E0);
+    EXPECT_EQ(0x2104u, back->GetPixel(50, 150));
+    EXPECT_EQ(0x07E0u, back->GetPixel(150, 150));
+    clone->FillRect(0, 0, 640, 480, 0x001F);
+    EXPECT_EQ(0x001Fu, back->GetPixel(120, 120));
+    EXPECT_EQ(0x2104u, back->GetPixel(5, 6));
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i * 37) % kW, y = (i * 53) % kH;
+        if (back->GetPixel(x, y) == 0x2104)
+            back->PutPixel(x, y, uint32_t(i * 331) & 0xFFFF);
+    }
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i * 37) % kW, y = (i * 53) % kH;
+        EXPECT_EQ(truth(x, y), back->GetPixel(x, y)) << x << ", " << y;
+    }
+    back->FillRect(0, 0, 10, 10, 0xFFE0);
+    EXPECT_EQ(0xFFE0u, back->GetPixel(3, 3));
+    // After a swap the back buffer holds what GL says.
+    gfx.Present();
+    EXPECT_EQ(truth(3, 3), back->GetPixel(3, 3));
+    EXPECT_EQ(truth(300, 300), back->GetPixel(300, 300));
+    clone->Done();
+    delete clone;
+    EXPECT_TRUE(CheckGLError()) << GetError();
+}
+
 // The game presents every frame; without a back buffer the picture is
 // already on the screen and must stay there.
 TEST_F(GLDriver, PresentWithoutABackBufferKeepsThePicture)
