@@ -72,8 +72,7 @@ bool VRNApp::ChooseGraphicsModeIn(const VRNGraphicsModeTable& modes, VRNDriverFa
                                   bool reset)
 {
     if (reset) {
-        int row = NextRow(modes, 0, -1);
-        config->graphicsMode = uint8_t(row < 0 ? 0 : row);
+        config->graphicsMode = uint8_t(DefaultModeRow(modes));
     }
     int configured = config->graphicsMode;
     FirstError first;

@@ -8,6 +8,8 @@
 
 #include "game/core/VRNGameState.h"
 
+struct VRNGraphicsModeTable;
+
 struct VRNJoyConfig {
     uint8_t calibrated;
     float calibration[6];  // x minimum, centre, maximum; y minimum, centre, maximum
@@ -44,4 +46,28 @@ struct VRNConfig {
     uint8_t fileLoaded;  // read or written successfully: automatic writes happen
     int32_t fileLength;  // bytes to write
     uint8_t fileImage[16384];
+
+    static constexpr int kImageSize = 16384;
+    static constexpr int kFileSize = 3876;  // both sections: the shortest file written
+
+    // Builds filePath from the program's folder (its platform part) and
+    // loads the record from the file there; never fails. A missing, short
+    // or damaged file leaves the settings not valid.
+    void ReadFile();
+    // The same from the file at path over the program's mode table; an
+    // empty path (a home folder too long for filePath) names no file.
+    void ReadFileAt(const char* path, const VRNGraphicsModeTable& modes);
+    // Packs the record into the image and writes fileLength bytes of it in
+    // place of the file. False with the stream's text when the file can not
+    // be written; the old file is then as it was.
+    bool WriteFile();
 };
+
+// The joystick controls of the defaults, VRNJoyConfig::controls and
+// VRNJoyConfig::altControls.
+extern const uint8_t DefaultControls[9];
+extern const uint8_t DefaultAltControls[9];
+
+// s1, the sum of the bytes, and s2, the sum of s1 after each byte:
+// (s2 << 16) | s1, with s1 not masked.
+uint32_t ConfigChecksum(const uint8_t* data, int length);

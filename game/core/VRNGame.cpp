@@ -1,5 +1,6 @@
 #include "game/core/VRNGame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -310,12 +311,72 @@ void VRNGame::PlaceCar(int player)
     VRNCar* car = cars[player];
     car->Place(grid, other, config && config->automaticGearbox[player] != 0, &at, &forward, &up);
     car->SetLights(nightDrive);
-    // The offset in the car's horizontal frame.
-    yVector3 ahead = car->forward;
-    ahead.z = 0.0f;
-    const float length = Length(ahead);
-    ahead = length > 0.0f ? ahead / length : yVector3{0.0f, 1.0f, 0.0f};
-    const yVector3 right = {ahead.y, -ahead.x, 0.0f};
-    const yVector3& offset = cameraOffset[player];
-    cameraPosition[player] = right * offset.x + ahead * offset.y + yVector3{0.0f, 0.0f, offset.z};
+    cameraPosition[player] = CameraOffset(player);
+}
+
+yVector3 VRNGame::CameraOffset(int player) const
+{
+    const yVector3& o = cameraOffset[player];
+    const yVector3& f = cars[player]->forward;
+    const float x = o.x * f.y + o.y * f.x, y = o.y * f.y - o.x * f.x;
+    const float turned = std::sqrt(x * x + y * y), length = std::sqrt(o.x * o.x + o.y * o.y);
+    if (turned <= 0.0001f)
+        return {0.0f, length, o.z};
+    return {x * length / turned, y * length / turned, o.z};
+}
+
+void VRNGame::StoreState(VRNGameState* state) const
+{
+    state->valid = ready ? 1 : 0;
+    if (!ready)
+        return;
+    state->level = uint8_t(currentLevel);
+    state->players = uint8_t(players);
+    for (int f = 0; f < flagCount; ++f)
+        state->collectedFlags[f] = collected[f];
+    for (int p = 0; p < players; ++p) {
+        state->collectedCount[p] = uint8_t(collectedCount[p]);
+        cars[p]->StoreState(&state->cars[p]);
+    }
+    state->clock = clock;
+    state->preStart = preStartTime;
+    state->freeDrive = freeDrive ? 1 : 0;
+}
+
+bool VRNGame::RestoreState(const VRNGameState* state)
+{
+    ready = false;
+    // Every per-player table has two rows, and the sound splits its voices
+    // by the player count.
+    if (!state->valid || (state->players != 1 && state->players != 2)) {
+        SetError("invalid game state\n");
+        return false;
+    }
+    if (!LoadLevel(state->level))
+        return false;
+    players = state->players;
+    flagsRemaining = 0;
+    for (int f = 0; f < flagCount; ++f) {
+        collected[f] = state->collectedFlags[f] != 0;
+        grid->SetSegment(flagI[f], flagJ[f], flagK[f],
+                         collected[f] ? flagCollectedSegment[f] : flagSegment[f]);
+        if (!collected[f])
+            flagsRemaining++;
+    }
+    collectedCount[0] = state->collectedCount[0];
+    collectedCount[1] = players == 2 ? state->collectedCount[1] : 0;
+    timeLimit = players == 1 ? onePlayerTime : twoPlayerTime;
+    clock = state->clock;
+    preStartTime = state->preStart;
+    freeDrive = state->freeDrive != 0;
+    for (int p = 0; p < players; ++p) {
+        VRNCar* other = players == 2 ? cars[1 - p] : nullptr;
+        bool automatic = config && config->automaticGearbox[p] != 0;
+        if (!cars[p]->RestoreState(grid, other, automatic, &state->cars[p]))
+            return false;
+    }
+    for (int p = 0; p < players; ++p)
+        cameraPosition[p] = CameraOffset(p);
+    ready = true;
+    return true;
 }

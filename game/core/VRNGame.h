@@ -15,6 +15,7 @@ class VRNCar;
 class VRNGameWindow;
 class VRNMap;
 struct VRNConfig;
+struct VRNGameState;
 class yGraphics;
 class yMemoryStack;
 class yObjArrayOfSeg;
@@ -41,6 +42,16 @@ public:
     bool LoadLevel(int level);
     bool StartLevel(int level, int playerCount);
     void PlaceCar(int player);
+    // The game in hand into a record: only the valid byte when the game is
+    // not ready.
+    void StoreState(VRNGameState* state) const;
+    // Rebuilds the game from a record, with the gearbox setting of the
+    // configuration. False with the text (the level's or the car's) and
+    // the game not ready when the record can not be played.
+    bool RestoreState(const VRNGameState* state);
+    // Where the player's camera stands from its car, cm: cameraOffset
+    // turned into the car's horizontal heading.
+    yVector3 CameraOffset(int player) const;
 
     yGraphics* gfx = nullptr;
     ySoundDrv* soundDriver = nullptr;

@@ -43,3 +43,14 @@ const VRNGraphicsMode kRowsWin[] = {
 
 const VRNGraphicsModeTable GraphicsModesLX = {kRowsLX, int(sizeof kRowsLX / sizeof kRowsLX[0])};
 const VRNGraphicsModeTable GraphicsModesWin = {kRowsWin, int(sizeof kRowsWin / sizeof kRowsWin[0])};
+
+int DefaultModeRow(const VRNGraphicsModeTable& modes)
+{
+    int best = 0;
+    for (int i = 0; i < modes.count; i++) {
+        int p = modes.rows[i].priority;
+        if (p >= 0 && (modes.rows[best].priority < 0 || p < modes.rows[best].priority))
+            best = i;
+    }
+    return best;
+}

@@ -36,6 +36,10 @@ struct VRNGraphicsModeTable {
     int count;
 };
 
+// The row chosen first: the lowest non-negative priority, 0 when no row has
+// one.
+int DefaultModeRow(const VRNGraphicsModeTable& modes);
+
 extern const VRNGraphicsModeTable GraphicsModesLX;
 extern const VRNGraphicsModeTable GraphicsModesWin;
 // The running program's table, defined by its platform part.

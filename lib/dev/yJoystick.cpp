@@ -1,6 +1,7 @@
 #include "lib/dev/yJoystick.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -74,20 +75,18 @@ void yJoystick::ReadAndEdges()
     released = old & ~buttons;
 }
 
-// Scales one axis around its centre; a side narrower than 0.0001 reads 0.
+// Scales one axis around its centre; a side narrower than 0.0001 reads 0,
+// and so does a result that is not a number (an infinite calibration).
 static float NormaliseAxis(float value, float minimum, float centre, float maximum)
 {
     float d = value - centre;
-    if (d < 0.0f) {
-        float range = centre - minimum;
-        if (!(range >= 0.0001f))
-            return 0.0f;
-        return std::max(d * 100.0f / range, -100.0f);
-    }
-    float range = maximum - centre;
+    float range = d < 0.0f ? centre - minimum : maximum - centre;
     if (!(range >= 0.0001f))
         return 0.0f;
-    return std::min(d * 100.0f / range, 100.0f);
+    float scaled = d * 100.0f / range;
+    if (!std::isfinite(scaled))
+        return 0.0f;
+    return d < 0.0f ? std::max(scaled, -100.0f) : std::min(scaled, 100.0f);
 }
 
 void yJoystick::Normalise()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,11 @@ TEST(JoystickBase, ZeroOrNarrowCalibrationReadsZero)
 {
     const float zero[6] = {0, 0, 0, 0, 0, 0};
     const float narrow[6] = {-0.00005f, 0, 0.00005f, 5, 5, 5};
-    for (const float* calibration : {zero, narrow}) {
+    // Calibrations that scale to a value that is no number.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float infinite[6] = {-inf, 0, inf, -inf, inf, inf};
+    const float huge[6] = {-3e38f, 3e38f, 3e38f, -3e38f, -3e38f, 3e38f};
+    for (const float* calibration : {zero, narrow, infinite, huge}) {
         ScriptedJoystick j;
         ASSERT_TRUE(j.Init());
         j.SetCalibration(calibration);
