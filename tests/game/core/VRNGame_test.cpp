@@ -2,7 +2,9 @@
 // loads and starts for one and two players and the cars stand still on the
 // ground; a loaded level is not read again; a start puts the flags back;
 // the level number and count are checked; a missing level file fails with
-// the manager's text and leaves the game not ready.
+// the manager's text and leaves the game not ready; a game in hand is
+// stored and restored byte for byte, and records that can not be played
+// are refused.
 #include "game/core/VRNGame.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjSegment.h"
 #include "game/core/VRNCar.h"
+#include "game/core/VRNConfig.h"
+#include "game/core/VRNGameState.h"
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
@@ -212,3 +216,151 @@ TEST_F(Game, AMissingOrTooLongLevelFileFailsAndLeavesTheGameNotReady)
 }
 
 }  // namespace
+
+// A game in hand: two players on level 2 with flags taken and the clocks
+// running, the cars driven off their start.
+class GameState : public Game {
+protected:
+    void Start(int players)
+    {
+        Create();
+        memset(&config, 0, sizeof config);
+        game->Attach(nullptr, nullptr, nullptr, &config, false);
+        ASSERT_TRUE(game->StartLevel(2, players)) << GetError();
+        for (int f = 0; f < game->flagCount; f += 2)
+            game->collected[f] = 1;
+        game->collectedCount[0] = 2;
+        game->collectedCount[1] = players == 2 ? 1 : 0;
+        game->clock = 12345;
+        game->preStartTime = -3000;
+        game->freeDrive = true;
+        for (int p = 0; p < players; ++p) {
+            game->cars[p]->SetAccelerator(100.0f);
+            for (int step = 0; step < 50; ++step)
+                ASSERT_TRUE(game->cars[p]->Move(0.01f)) << GetError();
+        }
+    }
+    // A record whose every byte says where it came from.
+    static VRNGameState Marked(uint8_t value)
+    {
+        VRNGameState state;
+        memset(&state, value, sizeof state);
+        return state;
+    }
+
+    VRNConfig config;
+};
+
+TEST_F(GameState, StoreRestoreStoreGivesTheSameBytes)
+{
+    for (int players : {1, 2}) {
+        SCOPED_TRACE(players);
+        Start(players);
+        VRNGameState first = Marked(0xA5), second = Marked(0xA5);
+        game->StoreState(&first);
+        EXPECT_EQ(first.valid, 1);
+        EXPECT_EQ(first.level, 2);
+        EXPECT_EQ(first.players, players);
+        EXPECT_EQ(first.unused427[0], 0xA5);
+        EXPECT_EQ(first.collectedFlags[game->flagCount], 0xA5);
+        EXPECT_EQ(first.cars[1].gear == int32_t(0xA5A5A5A5), players == 1);
+
+        // Another level in between, so that the restore loads its own.
+        ASSERT_TRUE(game->StartLevel(1, 1)) << GetError();
+        ASSERT_TRUE(game->RestoreState(&first)) << GetError();
+        EXPECT_TRUE(game->ready);
+        EXPECT_EQ(game->currentLevel, 2);
+        EXPECT_EQ(game->players, players);
+        EXPECT_EQ(game->clock, 12345);
+        EXPECT_EQ(game->preStartTime, -3000);
+        EXPECT_TRUE(game->freeDrive);
+        EXPECT_EQ(game->timeLimit, players == 1 ? game->onePlayerTime : game->twoPlayerTime);
+        int remaining = 0;
+        for (int f = 0; f < game->flagCount; ++f) {
+            EXPECT_EQ(game->collected[f], f % 2 == 0 ? 1 : 0);
+            EXPECT_EQ(game->grid->Entry(game->flagI[f], game->flagJ[f], game->flagK[f]).segment,
+                      f % 2 == 0 ? game->flagCollectedSegment[f] : game->flagSegment[f]);
+            remaining += f % 2;
+        }
+        EXPECT_EQ(game->flagsRemaining, remaining);
+        for (int p = 0; p < players; ++p) {
+            const yVector3 at = game->CameraOffset(p);
+            EXPECT_EQ(game->cameraPosition[p].x, at.x);
+            EXPECT_NEAR(Length(game->cameraPosition[p] - yVector3{0, 0, at.z}), 1000.0f, 0.01f);
+        }
+        game->StoreState(&second);
+        EXPECT_EQ(0, memcmp(&first, &second, sizeof first));
+        delete game;
+        game = nullptr;
+    }
+}
+
+TEST_F(GameState, AGameNotReadyWritesOnlyTheValidByteAndIsNotRestored)
+{
+    Create();
+    VRNGameState state = Marked(0x5A);
+    game->StoreState(&state);
+    VRNGameState expected = Marked(0x5A);
+    expected.valid = 0;
+    EXPECT_EQ(0, memcmp(&state, &expected, sizeof state));
+    EXPECT_FALSE(game->RestoreState(&state));
+    EXPECT_STREQ(GetError(), "invalid game state\n");
+    EXPECT_FALSE(game->ready);
+}
+
+TEST_F(GameState, OnePlayerLeavesPlayerTwosCountAtZero)
+{
+    Start(1);
+    VRNGameState state = Marked(0);
+    game->StoreState(&state);
+    state.collectedCount[1] = 9;
+    ASSERT_TRUE(game->RestoreState(&state)) << GetError();
+    EXPECT_EQ(game->collectedCount[0], 2);
+    EXPECT_EQ(game->collectedCount[1], 0);
+}
+
+TEST_F(GameState, TheGearboxComesFromTheConfiguration)
+{
+    Start(2);
+    config.automaticGearbox[0] = 1;
+    VRNGameState state = Marked(0);
+    game->cars[0]->SetAutomatic(true);
+    game->StoreState(&state);
+    for (uint8_t first : {0, 1}) {
+        config.automaticGearbox[0] = first;
+        config.automaticGearbox[1] = uint8_t(1 - first);
+        ASSERT_TRUE(game->RestoreState(&state)) << GetError();
+        EXPECT_EQ(game->cars[0]->automatic, first == 1);
+        EXPECT_EQ(game->cars[1]->automatic, first == 0);
+    }
+}
+
+TEST_F(GameState, RecordsThatCanNotBePlayedAreRefused)
+{
+    Start(2);
+    VRNGameState good = Marked(0);
+    game->StoreState(&good);
+    const struct {
+        const char* what;
+        void (*spoil)(VRNGameState*);
+        const char* error;
+    } rows[] = {
+        {"no players", [](VRNGameState* s) { s->players = 0; }, "invalid game state\n"},
+        {"three players", [](VRNGameState* s) { s->players = 3; }, "invalid game state\n"},
+        {"level 0", [](VRNGameState* s) { s->level = 0; }, "illegal level: 0\n"},
+        {"level past the count", [](VRNGameState* s) { s->level = kLevels + 1; },
+         "illegal level: 7\n"},
+        {"car 1 in gear 9", [](VRNGameState* s) { s->cars[0].gear = 9; },
+         "invalid car state (gear 9)\n"},
+        {"car 2 in gear 9", [](VRNGameState* s) { s->cars[1].gear = 9; },
+         "invalid car state (gear 9)\n"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(game->RestoreState(&good)) << GetError();
+        VRNGameState bad = good;
+        row.spoil(&bad);
+        EXPECT_FALSE(game->RestoreState(&bad)) << row.what;
+        EXPECT_STREQ(GetError(), row.error) << row.what;
+        EXPECT_FALSE(game->ready) << row.what;
+    }
+}
