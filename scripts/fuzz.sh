@@ -16,6 +16,7 @@ fuzzers=(
   "res_fuzz    1048576 $seeds/res"
   "bmp_fuzz    16384   $seeds/bmp"
   "source_fuzz 16384   $seeds/source"
+  "save_fuzz   20001   $seeds/save"
 )
 
 names=()
@@ -29,7 +30,7 @@ cmake --build "$dir" --target vrnbuild "${names[@]}" -j "$(nproc)" >"$dir/build.
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 rm -rf "$seeds"
-mkdir -p "$seeds/res" "$seeds/bmp" "$seeds/source"
+mkdir -p "$seeds/res" "$seeds/bmp" "$seeds/source" "$seeds/save"
 
 # Resource files: the golden files and every file vrnbuild makes (its plain
 # copies hold the content), each as plain input (byte 0) and through the
@@ -64,6 +65,20 @@ done
 for f in levels.txt lake.txt; do
   { printf '\0'; cat "tools/data/$f"; } >"$seeds/source/$f"
 done
+
+# Save files: both sections with their tags (byte 0 seals the checksums),
+# in the current layout, the older one, and a long file.
+seed_save() {  # name, format bytes, length
+  local f=$seeds/save/$1
+  head -c "$(($3 + 1))" /dev/zero >"$f"
+  printf '\3' | dd of="$f" conv=notrunc status=none
+  printf "$2" | dd of="$f" bs=1 seek=13 conv=notrunc status=none
+  printf '[VRN-Config-V1]' | dd of="$f" bs=1 seek=3505 conv=notrunc status=none
+  printf '[VRN-ConfigExt-V1.02]' | dd of="$f" bs=1 seek=3841 conv=notrunc status=none
+}
+seed_save current '\x04\xed\x0d\xbc' 3876
+seed_save older '\x03\xed\x0d\xbc' 3876
+seed_save long '\x04\xed\x0d\xbc' 20000
 
 failed=0
 for line in "${fuzzers[@]}"; do
