@@ -462,4 +462,45 @@ TEST_F(Tilt, ExtremeFadesDrawWithoutOverflow)
     }
 }
 
+TEST_F(Tilt, AFadeFromTheFirstFrameKeepsItsTiltWhenTheBandsAreCopied)
+{
+    // Everything is marked in the first frame, the bands too: copying the
+    // bands must not put the flat picture back over the tilted one.
+    for (Mode m : {Mode::OwnBitmap, Mode::BackCopied, Mode::BackFlipped}) {
+        SCOPED_TRACE(Name(m));
+        game.fade[0] = 40;
+        Open(m, 320, 240, 1, 180);
+        Frame();
+        std::string where;
+        EXPECT_TRUE(Same(Screen(), Tilted(Reference(), 40, false), &where)) << where;
+        game.fade[0] = 0;
+        CloseWindow();
+    }
+}
+
+// Pictures a person has looked at: a two-player frame with its status line
+// and a crash fade of 30, 60 and 90 in player 1's window.
+TEST_F(Tilt, Screenshots)
+{
+    Open(Mode::BackCopied, 640, 480, 2, 220);
+    snprintf(game.statusText, sizeof game.statusText, "%s", "Flags 2/5  Time 1:23");
+    game.statusAlpha = 100;
+    Frame();
+    EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden", "gamewin_two_players",
+                              driver.GetScreenPixels(), 640, 480));
+    CloseWindow();
+    game.statusText[0] = 0;
+    for (int fade : {30, 60, 90}) {
+        Open(Mode::BackFlipped, 640, 480, 1, 480);
+        Frame();
+        game.fade[0] = fade;
+        Frame();
+        EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
+                                  "gamewin_fade" + std::to_string(fade), driver.GetScreenPixels(),
+                                  640, 480));
+        game.fade[0] = 0;
+        CloseWindow();
+    }
+}
+
 }  // namespace
