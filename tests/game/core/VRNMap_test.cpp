@@ -261,13 +261,13 @@ TEST_F(LevelMap, ACarOutsideTheGridIsClipped)
 {
     const std::vector<float> places = {-1.0f, -3.0f, -1e30f, 1e30f, 64.0f, 70.0f};
     Open();
-    for (float i : places) {
+    for (size_t n = 0; n < places.size(); ++n) {
+        const float i = places[n];
         SCOPED_TRACE(i);
         harness.screen->Clear(0);
         root->InvalidateAll();
         PlaceCar(i, i);
-        Step(250 * int(&i - places.data()));  // both phases
-        Step(250 * int(&i - places.data()));
+        Step(250 * int(n));  // the phase alternates from place to place
         const uint16_t* pixels = harness.driver.GetScreenPixels();
         for (int y = 0; y < 400; ++y) {
             for (int x = 0; x < 640; ++x)
