@@ -144,6 +144,12 @@ protected:
     // The untilted frame: black, the views' patterns, the status line.
     std::vector<uint16_t> Reference()
     {
+        std::vector<uint16_t> pixels = Views();
+        AddStatus(&pixels);
+        return pixels;
+    }
+    std::vector<uint16_t> Views()
+    {
         std::vector<uint16_t> pixels(size_t(width * height), 0);
         for (int p = 0; p < window->players; ++p) {
             yRegion16 r;
@@ -151,17 +157,64 @@ protected:
                    pixels.data());
             DrawTestPattern(&r, width, window->viewHeight, gViews[p]->base, false);
         }
-        if (game.statusText[0]) {
-            yRegion16 r;
-            r.Init(width, height, 0, 0, 0, 0, width, height, &driver, pixels.data());
-            r.FillRect(0, 0, width, std::min(window->viewTop[0], App.vectorFont->Height()), 0);
-            const yHSVColor hsv = {30.0f, 100.0f, float(game.statusAlpha), 255};
-            const uint32_t old = App.vectorFont->GetColor();
-            App.vectorFont->SetColor(driver.HSVToPixel(&hsv));
-            App.vectorFont->DrawString(&r, 0, 0, game.statusText);
-            App.vectorFont->SetColor(old);
-        }
         return pixels;
+    }
+    void AddStatus(std::vector<uint16_t>* pixels)
+    {
+        if (!game.statusText[0])
+            return;
+        yRegion16 r;
+        r.Init(width, height, 0, 0, 0, 0, width, height, &driver, pixels->data());
+        r.FillRect(0, 0, width, std::min(window->viewTop[0], App.vectorFont->Height()), 0);
+        const yHSVColor hsv = {30.0f, 100.0f, float(game.statusAlpha), 255};
+        const uint32_t old = App.vectorFont->GetColor();
+        App.vectorFont->SetColor(driver.HSVToPixel(&hsv));
+        App.vectorFont->DrawString(&r, 0, 0, game.statusText);
+        App.vectorFont->SetColor(old);
+    }
+    // The rows of player p's window at fade f, from the untilted picture,
+    // by the tilt's formulas computed independently in double.
+    void TiltPlayer(std::vector<uint16_t>* out, const std::vector<uint16_t>& flat, int p, int fade,
+                    bool cutOff)
+    {
+        const int top = window->viewTop[p], vh = window->viewHeight;
+        const double a = -fade * 3.14159265358979 / 200.0;
+        const double w2 = width / 2.0, h2 = vh / 2.0;
+        yRegion16 src;
+        src.Init(width, height, 0, 0, 0, 0, width, height, &driver,
+                 const_cast<uint16_t*>(flat.data()));
+        yRegion16 dst;
+        dst.Init(width, height, 0, 0, 0, 0, width, height, &driver, out->data());
+        const yRGBColor grey = {40, 40, 40, 255};
+        const uint32_t greyPixel = driver.ColorToPixel(&grey);
+        for (int r = 0; r < vh; ++r) {
+            uint16_t* row = out->data() + (top + r) * width;
+            std::fill(row, row + width, 0);
+            if (std::abs(fade) >= 100)
+                continue;
+            const double k = 1.0 - ((r - h2) * std::sin(a)) / (std::cos(a) * w2);
+            if (k <= 0.0001)
+                continue;
+            const double s = std::floor((w2 / k - w2) / std::sin(a) + h2 + 0.5);
+            if (s < 0 || s >= vh)
+                continue;
+            const int m = int(std::floor((1.0 - k) * w2 + 0.5));
+            if (cutOff)
+                dst.FillRect(m, top + r, width - 2 * m, 1, greyPixel);
+            else
+                dst.StretchRegion(m, top + r, width - 2 * m, 1, &src, 0, top + int(s), width, 1);
+        }
+    }
+    // The whole frame with the players' fades.
+    std::vector<uint16_t> Expected()
+    {
+        const std::vector<uint16_t> flat = Views();
+        std::vector<uint16_t> out = flat;
+        for (int p = 0; p < window->players; ++p)
+            if (game.fade[p] != 0)
+                TiltPlayer(&out, flat, p, game.fade[p], false);
+        AddStatus(&out);
+        return out;
     }
     bool Same(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, std::string* where)
     {
@@ -255,7 +308,7 @@ TEST_F(GameWindow, RandomFramesMatchTheComposedFrameInEveryMode)
                 const int presents = driver.GetPresentCount();
                 const int paints[2] = {gViews[0]->paints, players > 1 ? gViews[1]->paints : 0};
                 bool changed = frame == 0;
-                switch (random() % 6) {
+                switch (random() % 7) {
                     case 0:
                     case 1: {
                         StandInView* v = gViews[random() % unsigned(players)];
@@ -278,14 +331,24 @@ TEST_F(GameWindow, RandomFramesMatchTheComposedFrameInEveryMode)
                         OpenWindow(players, players == 1 ? 200 : 110);
                         changed = true;
                         break;
+                    case 5: {
+                        static const int kFades[] = {0, 0, 0, 25, -60, 99, 100};
+                        game.fade[random() % unsigned(players)] = kFades[random() % 7];
+                        changed = true;
+                        break;
+                    }
                     default:
                         break;
                 }
+                const bool fading = game.fade[0] != 0 || (players > 1 && game.fade[1] != 0);
                 int key = 0;
                 ASSERT_TRUE(window->Update(0, 0, 0, &key, false));
                 std::string where;
-                ASSERT_TRUE(Same(Screen(), Reference(), &where))
+                ASSERT_TRUE(Same(Screen(), Expected(), &where))
                     << "frame " << frame << ": " << where;
+                if (fading) {
+                    EXPECT_EQ(driver.GetPresentCount(), presents) << frame;
+                }
                 if (m == Mode::BackFlipped) {
                     EXPECT_LE(driver.GetPresentCount() - presents, 1);
                     if (!changed) {
@@ -294,11 +357,12 @@ TEST_F(GameWindow, RandomFramesMatchTheComposedFrameInEveryMode)
                 } else {
                     EXPECT_EQ(driver.GetPresentCount(), presents) << frame;
                 }
-                if (!changed && frame > 1) {
+                if (!changed && !fading && frame > 1) {
                     EXPECT_EQ(gViews[0]->paints, paints[0]) << frame;
                 }
             }
             CloseWindow();
+            game.fade[0] = game.fade[1] = 0;
         }
     }
 }
@@ -332,41 +396,11 @@ TEST_F(GameWindow, BandsArePaintedOnlyWhenTheyChange)
 // Frames of a crash fade: rows from an independent float computation.
 class Tilt : public GameWindow {
 protected:
-    // The expected player-window rows of fade f, from the untilted picture.
+    // Player 1's window at fade f, from the untilted picture.
     std::vector<uint16_t> Tilted(const std::vector<uint16_t>& flat, int fade, bool cutOff)
     {
         std::vector<uint16_t> out = flat;
-        const int top = window->viewTop[0], vh = window->viewHeight;
-        const double a = -fade * 3.14159265358979 / 200.0;
-        const double w2 = width / 2.0, h2 = vh / 2.0;
-        yRegion16 src;
-        src.Init(width, height, 0, 0, 0, 0, width, height, &driver,
-                 const_cast<uint16_t*>(flat.data()));
-        yRegion16 dst;
-        dst.Init(width, height, 0, 0, 0, 0, width, height, &driver, out.data());
-        const yRGBColor grey = {40, 40, 40, 255};
-        const uint32_t greyPixel = driver.ColorToPixel(&grey);
-        for (int r = 0; r < vh; ++r) {
-            uint16_t* row = out.data() + (top + r) * width;
-            if (std::abs(fade) >= 100) {
-                std::fill(row, row + width, 0);
-                continue;
-            }
-            const double k = 1.0 - ((r - h2) * std::sin(a)) / (std::cos(a) * w2);
-            double s = 0;
-            if (k > 0.0001)
-                s = std::floor((w2 / k - w2) / std::sin(a) + h2 + 0.5);
-            if (k <= 0.0001 || s < 0 || s >= vh) {
-                std::fill(row, row + width, 0);
-                continue;
-            }
-            const int m = int(std::floor((1.0 - k) * w2 + 0.5));
-            std::fill(row, row + width, 0);
-            if (cutOff)
-                dst.FillRect(m, top + r, width - 2 * m, 1, greyPixel);
-            else
-                dst.StretchRegion(m, top + r, width - 2 * m, 1, &src, 0, top + int(s), width, 1);
-        }
+        TiltPlayer(&out, flat, 0, fade, cutOff);
         return out;
     }
 };
