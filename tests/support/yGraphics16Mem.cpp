@@ -1,5 +1,6 @@
 #include "tests/support/yGraphics16Mem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -72,12 +73,20 @@ yRegion* yGraphics16Mem::GetBackRegion()
 
 void yGraphics16Mem::Present()
 {
-    if (back)
-        std::memcpy(screenPixels, backPixels, static_cast<size_t>(width) * height * 2);
+    ++presentCount;
+    if (!back)
+        return;
+    const size_t count = static_cast<size_t>(width) * height;
+    if (flipping)
+        std::swap_ranges(screenPixels, screenPixels + count, backPixels);
+    else
+        std::memcpy(screenPixels, backPixels, count * 2);
 }
 
 uint32_t yGraphics16Mem::GetCapabilities()
 {
+    if (capabilitiesSet)
+        return capabilities;
     return back ? 0 : kGfxCapDirectScreen;
 }
 int yGraphics16Mem::GetWidth()

@@ -22,14 +22,24 @@ public:
                     int minHeight, int maxWidth, int maxHeight) override;
     yRegion* GetScreenRegion() override;
     yRegion* GetBackRegion() override;
-    void Present() override;              // copies the back buffer onto the screen
-    uint32_t GetCapabilities() override;  // direct screen without a back buffer
+    // Copies the back buffer onto the screen; when flipping, exchanges the
+    // two pictures instead, so the back buffer then holds the frame before.
+    void Present() override;
+    // Direct screen without a back buffer, unless a test set a value.
+    uint32_t GetCapabilities() override;
     int GetWidth() override;
     int GetHeight() override;
     void GraphicsOff() override;
     float GetPixelAspect() override;
 
     void SetPixelAspect(float aspect) { pixelAspect = aspect; }
+    void SetFlipping(bool on) { flipping = on; }
+    void SetCapabilities(uint32_t value)
+    {
+        capabilities = value;
+        capabilitiesSet = true;
+    }
+    int GetPresentCount() const { return presentCount; }
     uint16_t* GetScreenPixels() const { return screenPixels; }
     uint16_t* GetBackPixels() const { return backPixels; }
 
@@ -41,6 +51,10 @@ private:
     int width;
     int height;
     float pixelAspect;
+    int presentCount = 0;
+    bool flipping = false;
+    bool capabilitiesSet = false;
+    uint32_t capabilities = 0;
 };
 
 // A bitmap with a region over it, released on destruction.
