@@ -157,8 +157,7 @@ yKeyCode KeyFromMessage(WPARAM virtualKey, LPARAM lParam)
 
 void QueueKey(yKeyCode code)
 {
-    if (g.keyCount < kKeyQueueSize)
-        g.keys[g.keyCount++] = code;
+    g.keys.Push(code);
 }
 
 void PaintConsole(HDC dc)
@@ -326,20 +325,17 @@ void SetTitle(const char* title)
 bool KeyAvailable()
 {
     PumpEvents();
-    return g.keyCount > 0;
+    return !g.keys.Empty();
 }
 
 yKeyCode GetKey()
 {
     PumpEvents();
-    while (g.keyCount == 0) {
+    while (g.keys.Empty()) {
         Sleep(100);
         PumpEvents();
     }
-    yKeyCode c = g.keys[0];
-    --g.keyCount;
-    memmove(g.keys, g.keys + 1, sizeof g.keys[0] * size_t(g.keyCount));
-    return c;
+    return g.keys.Pop();
 }
 
 int KeyToVirtualKey(yKeyCode code)
@@ -417,7 +413,7 @@ void GetKeyStates(uint8_t* flags, int count)
 void FlushKeys()
 {
     PumpEvents();
-    g.keyCount = 0;
+    g.keys.Clear();
     BYTE state[256];
     if (GetKeyboardState(state)) {
         for (BYTE& b : state)

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 
+#include "lib/dev/yKeyQueue.h"
 #include "platform/win32/yMSWIO.h"
 
 namespace yMSWIO {
@@ -28,8 +29,7 @@ struct State {
     RECT savedWindowRect;
     int desktopWidth, desktopHeight, clientWidth, clientHeight;
 
-    yKeyCode keys[kKeyQueueSize];
-    int keyCount;
+    yKeyQueue<kKeyQueueSize> keys;
 
     int mouseX, mouseY, mouseLeft, mouseMiddle, mouseRight;
     short wheel;

@@ -192,7 +192,7 @@ bool OpenWindow(int width, int height, const char* title, VisualChooser chooser,
     g.wheel = 0;
     g.closeRequested = false;
     g.repaint = false;
-    g.keyCount = 0;
+    g.keys.Clear();
     g.mitShm = false;
     g.allowF11 = allowF11;
     g.hidePointer = hidePointer;

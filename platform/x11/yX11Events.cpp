@@ -33,8 +33,8 @@ void Handle(XEvent* event)
             KeySym keysym = 0;
             XLookupString(&event->xkey, text, sizeof text, &keysym, nullptr);
             yKeyCode c = KeysymToKey(keysym);
-            if (c && g.keyCount < kKeyQueueSize)
-                g.keys[g.keyCount++] = c;
+            if (c)
+                g.keys.Push(c);
             if (keysym == XK_F11 && g.allowF11)
                 SetFullScreen(!g.fullScreenWish);
             break;
@@ -126,20 +126,17 @@ void PumpEvents()
 bool KeyAvailable()
 {
     PumpEvents();
-    return g.keyCount > 0;
+    return !g.keys.Empty();
 }
 
 yKeyCode GetKey()
 {
     PumpEvents();
-    while (g.keyCount == 0) {
+    while (g.keys.Empty()) {
         usleep(100);
         PumpEvents();
     }
-    yKeyCode key = g.keys[0];
-    --g.keyCount;
-    memmove(g.keys, g.keys + 1, sizeof g.keys[0] * size_t(g.keyCount));
-    return key;
+    return g.keys.Pop();
 }
 
 bool IsKeyDown(yKeyCode code)
@@ -185,7 +182,7 @@ void GetKeyStates(uint8_t* flags, int count)
 void FlushKeys()
 {
     PumpEvents();
-    g.keyCount = 0;
+    g.keys.Clear();
 }
 
 void GetMouseState(int* x, int* y, int* left, int* middle, int* right, int* wheel)

@@ -1,6 +1,7 @@
 // The layer's module-global state, shared by its source files.
 #pragma once
 
+#include "lib/dev/yKeyQueue.h"
 #include "platform/x11/yX11.h"
 
 namespace yX11 {
@@ -48,8 +49,7 @@ struct State {
     VidModeState* vidMode = nullptr;
     bool fullScreenGuard = false;
 
-    yKeyCode keys[kKeyQueueSize] = {};
-    int keyCount = 0;
+    yKeyQueue<kKeyQueueSize> keys = {};
     int mouseX = 0, mouseY = 0;
     int left = 0, middle = 0, right = 0;
     int wheel = 0;

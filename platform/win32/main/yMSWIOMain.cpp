@@ -87,7 +87,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     ShowWindow(g.window, show);
     UpdateWindow(g.window);
     g.graphicsMode = g.directDrawMode = g.repaint = false;
-    g.keyCount = 0;
+    g.keys.Clear();
 
     ClearConsole();
     g.font = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
