@@ -102,6 +102,13 @@ TEST_F(Dials, SpeedAndRevsTurnIntoAngles)
         revs->SetRpm(c.rpm);
         EXPECT_NEAR(revs->hand->angle, c.degrees * kDegree, 1e-5f) << c.rpm << " rpm";
     }
+    // Far beyond the scales: drawn, without an out-of-range conversion.
+    speed->SetSpeed(1e9f);
+    speed->hand->SetOdometer(0xFFFFFFFFu);
+    speed->hand->SetTrip(0xFFFFFFFFu);
+    revs->SetRpm(1e9f);
+    Paint();
+    EXPECT_NE(revs->hand->angle, 0.0f);
 }
 
 TEST_F(Dials, ValuesWithinTheThresholdCauseNoRepaint)
