@@ -166,7 +166,11 @@ TEST_F(WD16, PresentedSceneEqualsTheMemoryFrame)
     const struct {
         int w, h;
         bool doubleBuffer;
-    } kRows[] = {{640, 480, false}, {640, 480, true}, {320, 480, false}, {320, 480, true}};
+    } kRows[] = {{640, 480, false},
+                 {640, 480, true},
+                 {320, 480, false},
+                 {320, 480, true},
+                 {1600, 1200, true}};
     for (const auto& r : kRows) {
         SCOPED_TRACE(testing::Message() << r.w << "x" << r.h << " back " << r.doubleBuffer);
         yRegion* region = nullptr;
