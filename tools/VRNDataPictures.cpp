@@ -1,7 +1,9 @@
 #include "tools/VRNDataPictures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
+#include <vector>
 
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
@@ -9,6 +11,7 @@
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataSource.h"
+#include "tools/VRNRenderLevel.h"
 
 namespace {
 
@@ -184,6 +187,141 @@ VRNDataFile* FindFile(VRNDataBuilder* builder, VRNDataSource* source, const std:
     return file;
 }
 
+// The level icons being made: one file of pictures, a picture per level of
+// the main file, each rendered from the level file built in the same run.
+struct IconSet {
+    VRNDataFile* file = nullptr;
+    int line = 0;                     // of the icons line
+    std::vector<std::string> levels;  // level file per level number - 1
+    std::vector<bool> made;
+};
+
+constexpr int kIconWidth = 320;
+constexpr int kIconHeight = 240;
+
+// icons <icon file> <main file>: the icon file is "vrnli" + colour + ".yrc",
+// the levels are the main file's "vrnlevel%d" with the same colour.
+bool StartIcons(VRNDataBuilder* builder, VRNDataSource* source, IconSet* set)
+{
+    if (!source->Words(3, 3))
+        return false;
+    const std::string& name = source->words[1];
+    const size_t n = name.size();
+    if (n < 10 || name.compare(0, 5, "vrnli") != 0 || name.compare(n - 4, 4, ".yrc") != 0)
+        return source->Fail("icon file %s is not named vrnli<colour>.yrc", name.c_str());
+    const std::string colour = name.substr(5, n - 9);
+    VRNDataFile* main = FindFile(builder, source, source->words[2]);
+    if (!main)
+        return false;
+    yResManager* manager = main->GetManager();
+    yRes* count = manager->FindRes("vrnlevelcount", "long");
+    if (!count)
+        return source->Fail("%s holds no vrnlevelcount", main->baseName.c_str());
+    count->refcount--;
+    const int32_t levels = static_cast<yResLong*>(count)->value;
+    if (levels < 1 || levels > 255)
+        return source->Fail("vrnlevelcount %d of %s is outside 1..255", int(levels),
+                            main->baseName.c_str());
+    set->levels.clear();
+    for (int i = 1; i <= levels; ++i) {
+        char levelName[32];
+        snprintf(levelName, sizeof levelName, "vrnlevel%d", i);
+        yRes* res = manager->FindRes(levelName, "string");
+        if (!res)
+            return source->Fail("%s holds no %s", main->baseName.c_str(), levelName);
+        res->refcount--;
+        set->levels.push_back(static_cast<yResString*>(res)->text + colour + ".yrc");
+    }
+    set->made.assign(set->levels.size(), false);
+    set->file = builder->NewFile(name, false);
+    if (!set->file)
+        return source->Fail("%s", GetError());
+    set->line = source->line;
+    auto* res = new (std::nothrow) yResLong;
+    if (!res) {
+        OutOfMemory();
+        return source->Fail("%s", GetError());
+    }
+    res->value = levels;
+    if (!set->file->Add(res, "vrnlicount"))
+        return source->Fail("%s", GetError());
+    set->file->Expect("vrnlicount", "long");
+    return true;
+}
+
+// icon <level file> <eye x y z> <target x y z> [view <m>] [light <factor>]
+bool AddIcon(VRNDataBuilder* builder, VRNDataSource* source, IconSet* set)
+{
+    if (!set->file)
+        return source->Fail("an icon before the icons line");
+    if (!source->Words(8, 12))
+        return false;
+    VRNLevelView view;
+    float v[6];
+    for (int i = 0; i < 6; ++i)
+        if (!source->Float(size_t(2 + i), &v[i]))
+            return false;
+    view.eye = {v[0], v[1], v[2]};
+    view.target = {v[3], v[4], v[5]};
+    for (size_t i = 8; i < source->words.size(); i += 2) {
+        const std::string& option = source->words[i];
+        if (i + 1 >= source->words.size())
+            return source->Fail("'%s' needs a value", option.c_str());
+        if (option == "view") {
+            if (!source->Float(i + 1, &view.visibility, 50.0f, 5000.0f))
+                return false;
+        } else if (option == "light") {
+            if (!source->Float(i + 1, &view.lightScale, 0.1f, 10.0f))
+                return false;
+        } else {
+            return source->Fail("unknown icon option '%s'", option.c_str());
+        }
+    }
+    const std::string& levelFile = source->words[1];
+    size_t level = 0;
+    while (level < set->levels.size() && set->levels[level] != levelFile)
+        ++level;
+    if (level == set->levels.size())
+        return source->Fail("%s is no level of the main file", levelFile.c_str());
+    if (set->made[level])
+        return source->Fail("level %zu (%s) has an icon already", level + 1, levelFile.c_str());
+    VRNDataFile* data = FindFile(builder, source, levelFile);
+    if (!data)
+        return false;
+    // The camera shades through the driver's brightness table.
+    if (!builder->GetGraphics()->BuildShadeTable())
+        return source->Fail("%s", GetError());
+    yObjArrayOfSeg* grid = FindLevelGrid(data->GetManager());
+    if (!grid)
+        return source->Fail("%s", GetError());
+    char name[32];
+    snprintf(name, sizeof name, "vrnli%zu", level + 1);
+    auto* picture = new (std::nothrow) yResBitmap;
+    if (!picture) {
+        OutOfMemory();
+        return source->Fail("%s", GetError());
+    }
+    if (!picture->Create(set->file->GetFile(), name, kIconWidth, kIconHeight)) {
+        delete picture;
+        return source->Fail("%s", GetError());
+    }
+    if (!RenderLevelView(data->GetManager(), grid, view, picture->bitmap))
+        return source->Fail("%s", GetError());
+    set->file->Expect(name, "bitmap");
+    set->made[level] = true;
+    return true;
+}
+
+// Every level of the main file has its icon.
+bool FinishIcons(VRNDataSource* source, const IconSet& set)
+{
+    for (size_t i = 0; i < set.made.size(); ++i)
+        if (!set.made[i])
+            return source->FailAt(set.line, "level %zu (%s) has no icon line", i + 1,
+                                  set.levels[i].c_str());
+    return true;
+}
+
 }  // namespace
 
 bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path)
@@ -194,6 +332,7 @@ bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path)
     yGraphics* graphics = builder->GetGraphics();
     bool haveFace = false;
     Rgb face = {0, 0, 0};
+    IconSet icons;
     while (source.NextLine()) {
         const std::string& word = source.words[0];
         if (word == "face") {
@@ -249,9 +388,18 @@ bool ReadPicturesSource(VRNDataBuilder* builder, const std::string& path)
                 return false;
             if (!AddBubble(file, graphics, int(side)))
                 return source.Fail("%s", GetError());
+        } else if (word == "icons") {
+            if ((icons.file && !FinishIcons(&source, icons)) ||
+                !StartIcons(builder, &source, &icons))
+                return false;
+        } else if (word == "icon") {
+            if (!AddIcon(builder, &source, &icons))
+                return false;
         } else {
             return source.Fail("unknown keyword '%s'", word.c_str());
         }
     }
-    return !source.failed;
+    if (source.failed)
+        return false;
+    return !icons.file || FinishIcons(&source, icons);
 }

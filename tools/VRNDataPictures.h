@@ -6,6 +6,10 @@
 //       (the face mixed toward a colour, from the top-left to the bottom-right)
 //   size <file> <pointer height> <hourglass height>
 //   bubble <file> <side>              (the ring drawn where a car sinks)
+//   icons <icon file> <main file>     (a file of level pictures, "vrnlicount")
+//   icon <level file> <eye x y z> <target x y z> [view <m>] [light <factor>]
+//       (the level's 320 x 240 picture "vrnli<n>", n its number in the main
+//       file; every level of the main file needs one)
 // The files must exist already (made by earlier sources).
 #pragma once
 

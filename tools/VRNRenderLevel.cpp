@@ -91,6 +91,9 @@ bool RenderLevelView(yResManager* manager, yObjArrayOfSeg* grid, const VRNLevelV
     ReadFloat(manager, "camvpcos0", &camera.brightFacing);
     ReadFloat(manager, "camvpcos90", &camera.brightSide);
     ReadFloat(manager, "camvpcos180", &camera.brightAway);
+    camera.brightFacing *= view.lightScale;
+    camera.brightSide *= view.lightScale;
+    camera.brightAway *= view.lightScale;
     camera.position = view.eye;
     camera.viewDirection = view.target - view.eye;
     // Straight down needs another up direction.

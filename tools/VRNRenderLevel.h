@@ -17,6 +17,9 @@ struct VRNLevelView {
     // As the game's view-distance option, in metres: the detail and texture
     // distances and the footprint follow it.
     float visibility = 400.0f;
+    // Scales the level's sun (its view cosines): above 1 lights a night
+    // level for a picture.
+    float lightScale = 1.0f;
     uint32_t background = 0;  // driver pixel where neither sky nor ground is drawn
 };
 

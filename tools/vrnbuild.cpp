@@ -30,7 +30,7 @@ const Source kSources[] = {
     {"fonts.txt", ReadFontsSource},    {"pictures.txt", ReadPicturesSource},
     {"levels.txt", ReadRecordsSource}, {"lake.txt", ReadRecordsSource},
     {"title.txt", ReadRecordsSource},  {"sounds.txt", ReadSoundsSource},
-    {"tour.txt", ReadRecordsSource},
+    {"tour.txt", ReadRecordsSource},   {"icons.txt", ReadPicturesSource},
 };
 
 int Usage()

@@ -161,6 +161,22 @@ public:
         return yTestStep(App.background, &driver.keyboard, &driver.mouse, true, keyOut);
     }
     void Type(int key) { driver.keyboard.Type(yKeyCode(key)); }
+    // Presses the left button in the middle of window w for one step and
+    // leaves it released there; false when the step fails.
+    bool Press(yWindow* w)
+    {
+        int x = (w->GetX1() + w->GetX2()) / 2, y = (w->GetY1() + w->GetY2()) / 2;
+        for (yWindow* p = w->GetParent(); p; p = p->GetParent()) {
+            x += p->GetX1();
+            y += p->GetY1();
+        }
+        driver.mouse.x = x;
+        driver.mouse.y = y;
+        driver.mouse.SetHeld(kMouseLeftHeld);
+        const bool ok = Step();
+        driver.mouse.SetHeld(0);
+        return ok;
+    }
     void Paint() { App.background->Update(); }
 
     uint16_t At(int x, int y) const { return driver.GetScreenPixels()[y * width + x]; }

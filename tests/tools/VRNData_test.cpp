@@ -337,6 +337,14 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
         {"main.txt", "file Extra.yrc",
          "resource file name Extra.yrc is not lower-case letters, digits and '_' with .yrc or "
          ".yrb"},
+        {"icons.txt", "icon demo16.yrc 0 0 1000 100 100 0",
+         "demo16.yrc is no level of the main file"},
+        {"icons.txt", "icon meadow16.yrc 0 0 1000 100 100 0",
+         "level 1 (meadow16.yrc) has an icon already"},
+        {"icons.txt", "icon lakeside16.yrc 0 0 1000 100 100 0 glow 2",
+         "unknown icon option 'glow'"},
+        {"icons.txt", "icons vrnlevels.yrc vrn16.yrc",
+         "icon file vrnlevels.yrc is not named vrnli<colour>.yrc"},
         // Found by validation, after every file was written.
         {"main.txt", "long font_n_41 1",
          "!validating vrnga16.yrc: double defined resource: font_n_41"},
@@ -363,6 +371,26 @@ TEST_F(DataBuild, MistakesStopTheBuildAndWriteNothing)
             EXPECT_EQ(ReadText(dir + "/res/" + name), before[i++]) << name;
         EXPECT_TRUE(FilesIn(dir + "/res-staging").empty());
     }
+}
+
+// Every level of the main file needs its icon line: one left out stops the
+// build at the icons line.
+TEST_F(DataBuild, ALevelWithoutAnIconStopsTheBuild)
+{
+    const std::string data = dir + "/data";
+    ASSERT_EQ(system(("cp -r '" VARNELO_DATA_DIR "' '" + data + "'").c_str()), 0);
+    const std::string path = data + "/icons.txt";
+    std::string text = ReadText(path);
+    const size_t at = text.find("icon grandtour16.yrc");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    WriteText(path, text);
+    const int line = CountLines(text.substr(0, text.find("icons vrnli16.yrc"))) + 1;
+    std::string out;
+    EXPECT_EQ(Build(data, "res", &out), 1);
+    EXPECT_EQ(out, "vrnbuild: " + path + ":" + std::to_string(line) +
+                       ": level 6 (grandtour16.yrc) has no icon line\n");
+    EXPECT_TRUE(FilesIn(dir + "/res").empty());
 }
 
 // Files are loaded with exactly the drivers the game uses for them: a sound

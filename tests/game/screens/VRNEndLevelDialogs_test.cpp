@@ -112,16 +112,7 @@ public:
     // A left click in the middle of button b.
     int Click(const Made& m, yWindow* b)
     {
-        int x = (b->GetX1() + b->GetX2()) / 2, y = (b->GetY1() + b->GetY2()) / 2;
-        for (yWindow* p = b->GetParent(); p; p = p->GetParent()) {
-            x += p->GetX1();
-            y += p->GetY1();
-        }
-        screen.driver.mouse.x = x;
-        screen.driver.mouse.y = y;
-        screen.driver.mouse.SetHeld(kMouseLeftHeld);
-        EXPECT_TRUE(screen.Step());
-        screen.driver.mouse.SetHeld(0);
+        EXPECT_TRUE(screen.Press(b));
         return Answer(m, 0);
     }
 

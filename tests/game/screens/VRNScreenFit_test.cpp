@@ -12,15 +12,20 @@
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNHelpDialog.h"
 #include "game/screens/VRNSaveConfigDialog.h"
+#include "game/screens/VRNStartGameDlg.h"
 #include "game/screens/VRNWaitWindow.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
+#include "tests/support/VRNMenuSet.h"
 #include "tests/support/VRNScreenHarness.h"
 
 namespace {
 
 // Makes the screen on the background; null (with the error) on failure.
 using MakeScreen = std::function<yWindow*()>;
+
+// The new-game dialog for a game of `levels` levels.
+MakeScreen NewGame(int levels);
 
 template <class T, class Create>
 yWindow* Make(Create create)
@@ -83,7 +88,21 @@ const struct {
          return Make<VRNHelpDialog>(
              [](VRNHelpDialog* d) { return d->Create(App.background, App.look); });
      }},
+    {"new game, 1 level", NewGame(1)},
+    {"new game, 2 levels", NewGame(2)},
+    {"new game, 3 levels", NewGame(3)},
+    {"new game, 4 levels", NewGame(4)},
+    {"new game, 5 levels", NewGame(5)},
+    {"new game, 6 levels", NewGame(6)},
 };
+
+MakeScreen NewGame(int levels)
+{
+    return [levels] {
+        App.game->levelCount = levels;
+        return Make<VRNStartGameDlg>([](VRNStartGameDlg* d) { return d->Create(App.background); });
+    };
+}
 
 TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
 {
@@ -93,6 +112,8 @@ TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
     for (const auto& size : sizes) {
         VRNScreenHarness screen;
         ASSERT_TRUE(screen.Open(size.first, size.second, VARNELO_RES_DIR)) << GetError();
+        VRNMenuSet menu;
+        ASSERT_TRUE(menu.Open(&screen.driver)) << GetError();
         for (int language : {0, 1}) {
             SetLanguage(language);
             for (const auto& s : kScreens) {
@@ -110,6 +131,7 @@ TEST(VRNScreenFit, EveryScreenLiesInsideEveryModesScreen)
             }
         }
         SetLanguage(0);
+        menu.Close();
         screen.Close();
     }
 }
