@@ -10,8 +10,8 @@
 
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yRegion.h"
-#include "platform/x11/yGLLib.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGLLib.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yX11.h"
 #include "tests/support/yTestXServer.h"
