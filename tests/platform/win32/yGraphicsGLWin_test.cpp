@@ -1,0 +1,154 @@
+// The OpenGL driver on varnelo-win: Wine's OPENGL32.DLL with WGL, and the
+// built-in subset over Wine's Direct3D ("ygld3d"), both on the rig's Mesa.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lib/base/yError.h"
+#include "platform/gl/yGraphicsGL.h"
+#include "platform/win32/yGLD3D.h"
+#include "platform/win32/yGLWinLib.h"
+#include "platform/win32/yMSWIO.h"
+#include "tests/platform/win32/yWinTestUtil.h"
+
+namespace {
+
+TEST(GLWinText, TextureFormatScorePicks565OpaqueAnd8888Alpha)
+{
+    using yGLD3D::yMaskBits;
+    // Wine's six formats against a 565 target, and the same against 888.
+    const struct {
+        const char* name;
+        yMaskBits bits;
+        bool sameAs565;
+    } kFormats[] = {
+        {"555", {5, 5, 5, 0}, false}, {"1555", {5, 5, 5, 1}, false}, {"4444", {4, 4, 4, 4}, false},
+        {"565", {5, 6, 5, 0}, true},  {"888", {8, 8, 8, 0}, false},  {"8888", {8, 8, 8, 8}, false},
+    };
+    const struct {
+        yMaskBits target;
+        bool forAlpha;
+        const char* best;
+    } kCases[] = {
+        {{5, 6, 5, 0}, false, "565"},
+        {{5, 6, 5, 0}, true, "8888"},
+        {{8, 8, 8, 0}, false, "888"},
+        {{8, 8, 8, 0}, true, "8888"},
+    };
+    for (const auto& t : kCases) {
+        const bool target565 = t.target.g == 6;
+        const char* best = nullptr;
+        int bestScore = 0;
+        for (const auto& f : kFormats) {
+            const bool same = target565 ? f.sameAs565 : f.bits.r == 8;
+            const int score =
+                yGLD3D::TextureFormatScore(f.bits, t.target, t.forAlpha, same ? 3 : 0);
+            if (!best || score > bestScore) {
+                best = f.name;
+                bestScore = score;
+            }
+        }
+        EXPECT_STREQ(best, t.best)
+            << t.target.r << t.target.g << t.target.b << " alpha " << t.forAlpha;
+    }
+}
+
+TEST(GLWinLoader, MissingLibraryOrRowAndTheBuiltInSubset)
+{
+    EXPECT_FALSE(yGL::LoadGLLibrary("NOSUCHGL.DLL"));
+    EXPECT_STREQ(GetError(), "can not open NOSUCHGL.DLL\n");
+    EXPECT_FALSE(yGL::IsGLLibraryLoaded());
+    EXPECT_FALSE(yGL::LoadGLLibrary("KERNEL32.DLL"));
+    EXPECT_STREQ(GetError(), "can not link KERNEL32.DLL\n");
+    EXPECT_EQ(yGL::glBegin, nullptr);
+
+    const bool glWasLoaded = GetModuleHandleA("OPENGL32.DLL") != nullptr;
+    ASSERT_TRUE(yGL::LoadGLLibrary("ygld3d"));
+    EXPECT_TRUE(yGL::IsGLBuiltIn());
+    EXPECT_EQ(yGL::glBegin, &yGLD3D::glBegin);
+    EXPECT_EQ(yGL::gld3dCreateContext, &yGLD3D::gld3dCreateContext);
+    EXPECT_EQ(yGL::wglCreateContext, nullptr);
+    EXPECT_EQ(GetModuleHandleA("OPENGL32.DLL") != nullptr, glWasLoaded);
+    yGL::UnloadGLLibrary();
+
+    ASSERT_TRUE(yGL::LoadGLLibrary(nullptr)) << GetError();
+    EXPECT_FALSE(yGL::IsGLBuiltIn());
+    EXPECT_NE(yGL::wglCreateContext, nullptr);
+    EXPECT_NE(reinterpret_cast<void*>(yGL::glBegin), reinterpret_cast<void*>(&yGLD3D::glBegin));
+    yGL::UnloadGLLibrary();
+    EXPECT_EQ(yGL::glBegin, nullptr);
+}
+
+// Both paths: rectangles drawn and read back exactly, single- and
+// double-buffered, three off/on cycles.
+class GLWinDriver : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { SetForegroundWindow(yMSWIO::GetWindowHandle()); }
+    void TearDown() override { gfx.Done(); }
+    yGraphics16GL gfx;
+};
+
+TEST_P(GLWinDriver, RectanglesReadBackExactlyOverThreeCycles)
+{
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        // Double-buffered first: the window keeps its first pixel format,
+        // and a single-buffered mode draws to the front buffer of that one.
+        for (bool doubleBuffer : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "cycle " << cycle << " double " << doubleBuffer);
+            yRegion* screen = nullptr;
+            ASSERT_TRUE(gfx.Init("t", GetParam()));
+            ASSERT_TRUE(gfx.GraphicsOn(&screen, 640, 480, doubleBuffer, -1, -1, -1, -1))
+                << GetError();
+            EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+            EXPECT_FLOAT_EQ(gfx.GetPixelAspect(), 1.0f);
+            yRegion* r = doubleBuffer ? gfx.GetBackRegion() : screen;
+            ASSERT_NE(r, nullptr);
+            r->Clear(0x2104);
+            r->FillRect(-20, -20, 100, 60, 0xFFE0);
+            r->FillRect(600, 400, 100, 100, 0x07FF);
+            r->HLine(5, 100, 300, 0xF800);
+            r->PutPixel(639, 479, 0xF81F);
+            // Double-buffered: the back buffer before the swap (Wine's front
+            // buffer of a WGL window reads back black after SwapBuffers).
+            if (!doubleBuffer) {
+                gfx.Present();
+                yMSWIO::PumpEvents();
+            }
+            EXPECT_TRUE(CheckGLError()) << GetError();
+            const struct {
+                int x, y;
+                uint32_t pixel;
+            } kPixels[] = {{0, 0, 0xFFE0},     {79, 39, 0xFFE0},   {80, 40, 0x2104},
+                           {5, 100, 0xF800},   {304, 100, 0xF800}, {305, 100, 0x2104},
+                           {639, 479, 0xF81F}, {600, 400, 0x07FF}, {320, 240, 0x2104}};
+            for (const auto& p : kPixels)
+                EXPECT_EQ(r->GetPixel(p.x, p.y), p.pixel) << p.x << "," << p.y;
+            if (doubleBuffer)
+                gfx.Present();
+            gfx.GraphicsOff();
+            EXPECT_FALSE(yMSWIO::IsGraphicsMode());
+            EXPECT_EQ(yMSWIO_PMCallback, nullptr);
+        }
+    }
+}
+
+TEST_P(GLWinDriver, TakenHookFailsAndLeavesNothingMade)
+{
+    auto other = [](int) {};
+    yMSWIO_PMCallback = other;
+    yRegion* screen = nullptr;
+    ASSERT_TRUE(gfx.Init("t", GetParam()));
+    EXPECT_FALSE(gfx.GraphicsOn(&screen, 640, 480, true, -1, -1, -1, -1));
+    EXPECT_STREQ(GetError(), "YGL16GL: yMSWIO_PMCallback not free\n");
+    EXPECT_EQ(yMSWIO_PMCallback, +other);
+    yMSWIO_PMCallback = nullptr;
+    EXPECT_FALSE(gfx.IsOn());
+    EXPECT_FALSE(yMSWIO::IsGraphicsMode());
+    EXPECT_FALSE(yGL::IsGLLibraryLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GLWinDriver, testing::Values("OPENGL32.DLL", "ygld3d"));
+
+}  // namespace
