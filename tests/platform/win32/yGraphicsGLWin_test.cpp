@@ -2,6 +2,7 @@
 // built-in subset over Wine's Direct3D ("ygld3d"), both on the rig's Mesa.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "platform/win32/yGLWinLib.h"
 #include "platform/win32/yMSWIO.h"
 #include "tests/platform/win32/yWinTestUtil.h"
+#include "tests/support/yGLCompare.h"
+#include "tests/support/yGLScenes.h"
+#include "tests/support/yGolden.h"
+#include "tests/support/yGraphics16Mem.h"
 
 namespace {
 
@@ -147,6 +152,94 @@ TEST_P(GLWinDriver, TakenHookFailsAndLeavesNothingMade)
     EXPECT_FALSE(gfx.IsOn());
     EXPECT_FALSE(yMSWIO::IsGraphicsMode());
     EXPECT_FALSE(yGL::IsGLLibraryLoaded());
+}
+
+using Scene = void (*)(yRegion*, yGLScenePictures&);
+
+// The scene from the memory driver.
+std::vector<uint16_t> MemoryPicture(Scene scene)
+{
+    yGraphics16Mem mem;
+    yRegion* screen = nullptr;
+    yGLScenePictures p;
+    if (!mem.Init() || !mem.GraphicsOn(&screen, kW, kH, false, -1, -1, -1, -1) || !p.Make(&mem)) {
+        ADD_FAILURE() << GetError();
+        return {};
+    }
+    scene(screen, p);
+    std::vector<uint16_t> picture(mem.GetScreenPixels(), mem.GetScreenPixels() + kW * kH);
+    p.Free();
+    return picture;
+}
+
+// The region's pixels, read through the driver in one copy.
+std::vector<uint16_t> ReadRegion(yGraphics* gfx, yRegion* r)
+{
+    yBitmap* copy = nullptr;
+    if (!gfx->CreateBitmap(&copy, kW, kH)) {
+        ADD_FAILURE() << GetError();
+        return {};
+    }
+    r->GetBitmap(copy, 0, 0);
+    const uint16_t* pixels = static_cast<yBitmap16*>(copy)->GetPixels();
+    std::vector<uint16_t> picture(pixels, pixels + kW * kH);
+    copy->Done();
+    delete copy;
+    return picture;
+}
+
+// With VARNELO_GL_SCREENSHOTS=<folder> (a Windows path under Wine, such as
+// Z:/tmp/shots) both pictures and their differences go there as BMP files.
+void SavePictures(const std::vector<uint16_t>& got, const std::vector<uint16_t>& want,
+                  const std::string& name)
+{
+    const char* folder = getenv("VARNELO_GL_SCREENSHOTS");
+    if (!folder || got.size() != want.size())
+        return;
+    const std::string base = std::string(folder) + "/" + name;
+    WriteTestPicture(base, got.data(), kW, kH);
+    WriteTestPicture(base + "-memory", want.data(), kW, kH);
+    WriteDifferencePicture(base + "-diff", got.data(), want.data(), kW, kH);
+}
+
+// The shared scenes against the memory driver, single- and double-buffered:
+// exact where they are exact on Linux, the others within the tolerance.
+TEST_P(GLWinDriver, ScenesAgreeWithTheMemoryDriver)
+{
+    const std::vector<uint16_t> exact = MemoryPicture(GLExactScene);
+    const std::vector<uint16_t> tolerance = MemoryPicture(GLToleranceScene);
+    ASSERT_FALSE(exact.empty() || tolerance.empty());
+    const std::string path = std::string(GetParam()) == "ygld3d" ? "d3d" : "wgl";
+    for (bool doubleBuffer : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "double " << doubleBuffer);
+        const std::string name = path + (doubleBuffer ? "-double" : "-single");
+        yRegion* screen = nullptr;
+        ASSERT_TRUE(gfx.Init("t", GetParam()));
+        ASSERT_TRUE(gfx.GraphicsOn(&screen, kW, kH, doubleBuffer, -1, -1, -1, -1)) << GetError();
+        yGLScenePictures p;
+        ASSERT_TRUE(p.Make(&gfx)) << GetError();
+        yRegion* r = doubleBuffer ? gfx.GetBackRegion() : screen;
+
+        GLExactScene(r, p);
+        std::vector<uint16_t> got = ReadRegion(&gfx, r);
+        SavePictures(got, exact, name + "-exact");
+        std::string first;
+        EXPECT_EQ(0, CountPictureDifferences(got, exact, kW, &first)) << first;
+        gfx.Present();
+
+        r = doubleBuffer ? gfx.GetBackRegion() : screen;
+        GLToleranceScene(r, p);
+        got = ReadRegion(&gfx, r);
+        SavePictures(got, tolerance, name + "-tolerance");
+        const yGLTolerance t = CompareWithinGLTolerance(got, tolerance, kW);
+        EXPECT_EQ(0, t.beyond) << t.first;
+        EXPECT_LT(t.moved, kW * kH / 100);
+        gfx.Present();
+        yMSWIO::PumpEvents();
+        EXPECT_TRUE(CheckGLError()) << GetError();
+        p.Free();
+        gfx.GraphicsOff();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GLWinDriver, testing::Values("OPENGL32.DLL", "ygld3d"));
