@@ -242,6 +242,163 @@ TEST_P(GLWinDriver, ScenesAgreeWithTheMemoryDriver)
     }
 }
 
+// The subset's own edge cases, through the GL entry table on a 640 x 480
+// single-buffered "ygld3d" mode.
+class GLD3DEdges : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetForegroundWindow(yMSWIO::GetWindowHandle());
+        yRegion* screen = nullptr;
+        ASSERT_TRUE(gfx.Init("t", "ygld3d"));
+        ASSERT_TRUE(gfx.GraphicsOn(&screen, kW, kH, false, -1, -1, -1, -1)) << GetError();
+        yGL::glDisable(GL_BLEND);
+        yGL::glDisable(GL_TEXTURE_2D);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(yGL::glGetError(), GLenum(GL_NO_ERROR));
+        gfx.Done();
+    }
+    static void Quad(float x1, float y1, float x2, float y2, uint8_t r, uint8_t g, uint8_t b)
+    {
+        yGL::glColor4ub(r, g, b, 255);
+        yGL::glBegin(GL_QUADS);
+        yGL::glVertex2f(x1, y1);
+        yGL::glVertex2f(x2, y1);
+        yGL::glVertex2f(x2, y2);
+        yGL::glVertex2f(x1, y2);
+        yGL::glEnd();
+    }
+    // A quad over a 2 x 2 texture of red, green, blue and white, s and t
+    // running from 0 to repeat across it; every q the same.
+    void TexturedQuad(float x1, float y1, float x2, float y2, float repeat, float q)
+    {
+        if (!texture) {
+            const uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+            yGL::glGenTextures(1, &texture);
+            yGL::glBindTexture(GL_TEXTURE_2D, texture);
+            yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            yGL::glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+        }
+        yGL::glBindTexture(GL_TEXTURE_2D, texture);
+        yGL::glEnable(GL_TEXTURE_2D);
+        yGL::glColor4ub(255, 255, 255, 255);
+        yGL::glBegin(GL_QUADS);
+        const float corners[4][4] = {
+            {x1, y1, 0, 0}, {x2, y1, repeat, 0}, {x2, y2, repeat, repeat}, {x1, y2, 0, repeat}};
+        for (const auto& v : corners) {
+            yGL::glTexCoord4f(v[2] * q, v[3] * q, 0, q);
+            yGL::glVertex2f(v[0], v[1]);
+        }
+        yGL::glEnd();
+        yGL::glDisable(GL_TEXTURE_2D);
+    }
+    // The screen as RGB bytes, rows from the top.
+    static std::vector<uint8_t> ReadScreen()
+    {
+        std::vector<uint8_t> rows(size_t(kW) * kH * 3);
+        yGL::glReadBuffer(GL_FRONT);
+        yGL::glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<uint8_t> top(rows.size());
+        for (int y = 0; y < kH; ++y)
+            memcpy(&top[size_t(y) * kW * 3], &rows[size_t(kH - 1 - y) * kW * 3], size_t(kW) * 3);
+        return top;
+    }
+    static uint32_t At(const std::vector<uint8_t>& screen, int x, int y)
+    {
+        const uint8_t* p = &screen[(size_t(y) * kW + x) * 3];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    yGraphics16GL gfx;
+    GLuint texture = 0;
+};
+
+TEST_F(GLD3DEdges, ScissorSetsTheViewportRectangleFromTheBottom)
+{
+    yGL::glScissor(0, 0, kW, kH);
+    Quad(-100, -100, 740, 580, 255, 0, 0);
+    std::vector<uint8_t> screen = ReadScreen();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(At(screen, x, y), 0xFF0000u) << x << "," << y;
+    yGL::glScissor(10, 20, 100, 50);
+    Quad(-100, -100, 740, 580, 255, 255, 255);
+    screen = ReadScreen();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= 10 && x < 110 && y >= 410 && y < 460;
+            ASSERT_EQ(At(screen, x, y), inside ? 0xFFFFFFu : 0xFF0000u) << x << "," << y;
+        }
+}
+
+TEST_F(GLD3DEdges, QZeroTakesATinyQAndWrapParametersChangeNothing)
+{
+    // All q = 0: s / q would be 0 / 0; with 0.00001 every texel is (0, 0).
+    Quad(0, 0, kW, kH, 0, 0, 0);
+    TexturedQuad(10, 10, 60, 60, 0, 0.0f);
+    std::vector<uint8_t> screen = ReadScreen();
+    for (int y = 10; y < 60; ++y)
+        for (int x = 10; x < 60; ++x)
+            ASSERT_EQ(At(screen, x, y), 0xFF0000u) << x << "," << y;
+    EXPECT_EQ(At(screen, 60, 60), 0u);
+
+    // Texture repeated twice over 80 pixels, before and after a clamp.
+    TexturedQuad(100, 100, 180, 180, 2, 1.0f);
+    const std::vector<uint8_t> repeated = ReadScreen();
+    EXPECT_EQ(At(repeated, 105, 105), 0xFF0000u);
+    EXPECT_EQ(At(repeated, 125, 105), 0x00FF00u);
+    EXPECT_EQ(At(repeated, 145, 105), 0xFF0000u);
+    EXPECT_EQ(At(repeated, 165, 165), 0xFFFFFFu);
+    yGL::glBindTexture(GL_TEXTURE_2D, texture);
+    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    yGL::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    TexturedQuad(100, 100, 180, 180, 2, 1.0f);
+    EXPECT_TRUE(ReadScreen() == repeated);
+}
+
+// Rectangles that cross the surface's edges are cut to it: nothing is read
+// from or written to outside it.
+TEST_F(GLD3DEdges, ReadAndCopyPixelsAreClippedAtTheEdges)
+{
+    Quad(0, 0, kW, kH, 0, 0, 255);
+    Quad(0, 0, 10, 10, 255, 0, 0);        // top left
+    Quad(630, 470, 640, 480, 0, 255, 0);  // bottom right
+    const struct {
+        int x, y;  // GL's, from the bottom
+        uint32_t inside;
+    } kReads[] = {{-2, 478, 0xFF0000}, {638, -2, 0x00FF00}, {-3, -3, 0x0000FF}};
+    for (const auto& r : kReads) {
+        uint8_t block[4 * 4 * 3];
+        memset(block, 0xAB, sizeof block);
+        yGL::glReadPixels(r.x, r.y, 4, 4, GL_RGB, GL_UNSIGNED_BYTE, block);
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const int x = r.x + i, y = r.y + j;
+                const uint8_t* p = &block[(j * 4 + i) * 3];
+                const uint32_t got = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                const bool on = x >= 0 && x < kW && y >= 0 && y < kH;
+                EXPECT_EQ(got, on ? r.inside : 0xABABABu) << x << "," << y;
+            }
+    }
+    // The red corner copied so that it hangs off the bottom right; the
+    // driver's y-down zoom.
+    yGL::glPixelZoom(1.0f, -1.0f);
+    yGL::glRasterPos2f(634, 474);
+    yGL::glCopyPixels(0, kH - 10, 10, 10, GL_COLOR);
+    // And a source that hangs off the top left: the error stays clear.
+    yGL::glRasterPos2f(300, 300);
+    yGL::glCopyPixels(-5, kH - 5, 10, 10, GL_COLOR);
+    yGL::glPixelZoom(1.0f, 1.0f);
+    const std::vector<uint8_t> screen = ReadScreen();
+    EXPECT_EQ(At(screen, 633, 473), 0x00FF00u);
+    EXPECT_EQ(At(screen, 634, 474), 0xFF0000u);
+    EXPECT_EQ(At(screen, 639, 479), 0xFF0000u);
+    EXPECT_EQ(At(screen, 629, 479), 0x0000FFu);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GLWinDriver, testing::Values("OPENGL32.DLL", "ygld3d"));
 
 }  // namespace
