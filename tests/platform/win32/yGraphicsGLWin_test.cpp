@@ -399,6 +399,107 @@ TEST_F(GLD3DEdges, ReadAndCopyPixelsAreClippedAtTheEdges)
     EXPECT_EQ(At(screen, 629, 479), 0x0000FFu);
 }
 
+// A GL error found by the pump: the driver goes off, the box shows the text
+// (the box closer reads and answers it) and the program exits with 1.
+TEST(GLWinChild, AGLErrorAtThePumpEndsTheProgramAfterTheBox)
+{
+    using namespace yWinTest;
+    const struct {
+        const char* library;
+        const char* text;
+    } kCases[] = {
+        {"OPENGL32.DLL", "OpenGL failed (00000500h)"},
+        {"ygld3d", "Direct3D failed (11020000h:80070057h)"},
+    };
+    for (const auto& t : kCases) {
+        SCOPED_TRACE(t.library);
+        Process program, closer;
+        ASSERT_TRUE(program.Start(Quoted(ModulePath()) + " --child=glerror=" + t.library));
+        ASSERT_TRUE(closer.Start(Quoted(ModuleFolder() + "winboxcloser.exe") + " OK 20000"));
+        const ProcessResult c = closer.Wait(30000);
+        const ProcessResult p = program.Wait(20000);
+        ASSERT_TRUE(c.finished);
+        EXPECT_EQ(c.exitCode, 0u);
+        EXPECT_EQ(c.output, std::string("caption: Error\r\ntext: ") + t.text + "\r\n\r\n");
+        ASSERT_TRUE(p.finished);
+        EXPECT_EQ(p.exitCode, 1u);
+    }
+}
+
+// Wine's per-program setting takes the 3D device from a copy of this
+// program alone; its "ygld3d" mode fails with the text and leaves nothing
+// made, and the library path still starts.
+TEST(GLWinChild, NoHardware3DDeviceFailsWithTheTextAndFallsBack)
+{
+    using namespace yWinTest;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    const std::string name = "varnelo-no3d-" + std::to_string(GetCurrentProcessId()) + ".exe";
+    const std::string path = std::string(temp) + name;
+    ASSERT_TRUE(CopyFileA(ModulePath().c_str(), path.c_str(), FALSE)) << GetLastError();
+    const std::string key = "Software\\Wine\\AppDefaults\\" + name + "\\Direct3D";
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, "renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>("no3d"), 5);
+    RegCloseKey(k);
+    Process program;
+    ASSERT_TRUE(program.Start(Quoted(path) + " --child=gl3d=ygld3d"));
+    const ProcessResult p = program.Wait(20000);
+    RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\Wine\\AppDefaults\\" + name).c_str());
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(p.finished);
+    EXPECT_EQ(p.exitCode, 0u);
+    EXPECT_EQ(p.output,
+              "No Direct3D Hardware Acceleration available (01070000h:8007000Eh)\r\n"
+              "mode 0 library 0\r\nfallback on\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GLWinDriver, testing::Values("OPENGL32.DLL", "ygld3d"));
 
 }  // namespace
+
+// "glerror=<library>": a GL error left for the pump, which ends this
+// program after its box. "gl3d=<library>": GraphicsOn's text, then the
+// library path as the start-up's fallback.
+int RunGLChild(const char* role)
+{
+    const char* library = strchr(role, '=');
+    if (!library)
+        return 98;
+    ++library;
+    yGraphics16GL gfx;
+    yRegion* screen = nullptr;
+    if (strncmp(role, "glerror=", 8) == 0) {
+        if (!gfx.Init("t", library) || !gfx.GraphicsOn(&screen, 640, 480, false, -1, -1, -1, -1))
+            return 3;
+        screen->Clear(0xFFFF);
+        if (yGL::IsGLBuiltIn()) {
+            // A texture surface of no size: CreateSurface fails.
+            GLuint name = 0;
+            yGL::glGenTextures(1, &name);
+            yGL::glBindTexture(GL_TEXTURE_2D, name);
+            yGL::glTexImage2D(GL_TEXTURE_2D, 0, 3, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        } else {
+            yGL::glEnable(0xFFFF);  // GL_INVALID_ENUM
+        }
+        yMSWIO::PumpEvents();
+        return 4;  // not reached
+    }
+    if (strncmp(role, "gl3d=", 5) == 0) {
+        if (!gfx.Init("t", library))
+            return 3;
+        const bool on = gfx.GraphicsOn(&screen, 640, 480, true, -1, -1, -1, -1);
+        printf("%s", on ? "on\n" : GetError());
+        printf("mode %d library %d\n", int(yMSWIO::IsGraphicsMode()),
+               int(yGL::IsGLLibraryLoaded()));
+        yGraphics16GL fallback;
+        const bool back = fallback.Init("t", "OPENGL32.DLL") &&
+                          fallback.GraphicsOn(&screen, 640, 480, true, -1, -1, -1, -1);
+        printf("fallback %s", back ? "on\n" : GetError());
+        fflush(stdout);
+        return 0;
+    }
+    return 98;
+}
