@@ -115,8 +115,9 @@ TEST_P(GLWinDriver, RectanglesReadBackExactlyOverThreeCycles)
             r->FillRect(600, 400, 100, 100, 0x07FF);
             r->HLine(5, 100, 300, 0xF800);
             r->PutPixel(639, 479, 0xF81F);
-            // Double-buffered: the back buffer before the swap (Wine's front
-            // buffer of a WGL window reads back black after SwapBuffers).
+            // Double-buffered: the back buffer before the swap. After
+            // SwapBuffers the rig's screen shows the picture, but Wine reads
+            // a WGL window's GL_FRONT back as black.
             if (!doubleBuffer) {
                 gfx.Present();
                 yMSWIO::PumpEvents();
