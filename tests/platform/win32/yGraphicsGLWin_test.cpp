@@ -1,5 +1,6 @@
 // The OpenGL driver on varnelo-win: Wine's OPENGL32.DLL with WGL, and the
 // built-in subset over Wine's Direct3D ("ygld3d"), both on the rig's Mesa.
+#include <ddraw.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -398,6 +399,37 @@ TEST_F(GLD3DEdges, ReadAndCopyPixelsAreClippedAtTheEdges)
     EXPECT_EQ(At(screen, 634, 474), 0xFF0000u);
     EXPECT_EQ(At(screen, 639, 479), 0xFF0000u);
     EXPECT_EQ(At(screen, 629, 479), 0x0000FFu);
+}
+
+// Another program changing the display mode loses every surface: the pump
+// sets the mode again, and the next scene restores the targets and loads
+// the textures anew.
+TEST_F(GLD3DEdges, LostSurfacesAndTexturesComeBack)
+{
+    using namespace yWinTest;
+    yRegion* screen = gfx.GetScreenRegion();
+    yBitmap* gradient = nullptr;
+    ASSERT_TRUE(MakeGradient(&gfx, &gradient)) << GetError();
+    screen->Clear(0x0000);
+    screen->PutBitmap(0, 0, gradient);
+    EXPECT_EQ(screen->GetPixel(36, 22), gradient->GetPixel(36, 22));
+    Process switcher;
+    ASSERT_TRUE(switcher.Start(Quoted(ModuleFolder() + "winmodeswitch.exe") + " 800 600 16 200"));
+    const ProcessResult r = switcher.Wait(20000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << r.output;
+    EXPECT_EQ(yMSWIO::GetSurface(0)->IsLost(), DDERR_SURFACELOST);
+    SetForegroundWindow(yMSWIO::GetWindowHandle());
+    EXPECT_TRUE(WaitUntil([] { return yMSWIO::RepaintNeeded(); }, 10000));
+    yMSWIO::PumpEvents();  // and the poll hook finds no error
+    screen->Clear(0x2104);
+    screen->PutBitmap(100, 50, gradient);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(screen->GetPixel(100 + x, 50 + y), gradient->GetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(screen->GetPixel(10, 10), 0x2104u);
+    EXPECT_TRUE(CheckGLError()) << GetError();
+    FreePicture(&gradient);
 }
 
 // A GL error found by the pump: the driver goes off, the box shows the text
