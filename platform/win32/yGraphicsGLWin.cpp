@@ -21,6 +21,9 @@ yGraphics16GL* registeredDriver = nullptr;
 bool hookRunning = false;
 bool contextBuiltIn = false;
 bool swapOnPresent = false;  // a double-buffered mode on a format with a back buffer
+// The window's device context, held from OpenContext to CloseContext: the
+// window class has no own DC, so each GetDC would take one from the cache.
+HDC windowDC = nullptr;
 
 void GLPollHook(int)
 {
@@ -112,7 +115,12 @@ bool yGraphics16GL::OpenContext(int w, int h, bool doubleBuffer)
             return false;
         }
     } else {
-        HDC dc = GetDC(yMSWIO::GetWindowHandle());
+        windowDC = GetDC(yMSWIO::GetWindowHandle());
+        HDC dc = windowDC;
+        if (!dc) {
+            SetError("YG16GL: GetDC failed\n");
+            return false;
+        }
         if (!SetWindowPixelFormat(dc, doubleBuffer))
             return false;
         HGLRC wgl = yGL::wglCreateContext(dc);
@@ -152,6 +160,10 @@ void yGraphics16GL::CloseContext()
         }
         context = nullptr;
     }
+    if (windowDC) {
+        ReleaseDC(yMSWIO::GetWindowHandle(), windowDC);
+        windowDC = nullptr;
+    }
     yMSWIO::LeaveGraphicsMode();
     yGL::UnloadGLLibrary();
 }
@@ -166,7 +178,7 @@ void yGraphics16GL::Present()
     if (contextBuiltIn)
         yMSWIO::FlipSurfaces();
     else if (swapOnPresent)
-        SwapBuffers(GetDC(yMSWIO::GetWindowHandle()));
+        SwapBuffers(windowDC);
 }
 
 bool yGraphics16GL::RepaintNeeded()
