@@ -9,7 +9,7 @@
 #include "game/core/VRNGraphicsMode.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/ySoundOSS.h"
 #include "platform/x11/yX11.h"

@@ -1,7 +1,7 @@
 // The rows' types must be the ones the GL and GLX headers declare.
 #include <type_traits>
 
-#include "platform/x11/yGLLib.h"
+#include "platform/gl/yGLLib.h"
 #include "platform/x11/yGLXLib.h"
 
 #define YGL_CHECK_ROW(ret, name, params) \

@@ -4,7 +4,7 @@
 
 #include <GL/glx.h>
 
-#include "platform/x11/yGLLib.h"
+#include "platform/gl/yGLLib.h"
 
 // ROW(return type, name, parameter list), after the GL rows of the table.
 #define YGL_GLX_TABLE(ROW)                                                        \

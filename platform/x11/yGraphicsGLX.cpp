@@ -6,8 +6,8 @@
 
 #include "lib/base/yError.h"
 #include "lib/base/yNewInit.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGLXLib.h"
-#include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yKeyboardX11.h"
 #include "platform/x11/yMouseX11.h"
 #include "platform/x11/yX11.h"
@@ -55,6 +55,15 @@ void GLPollHook()
 }
 
 }  // namespace
+
+bool CheckGLError()
+{
+    GLenum code = yGL::glGetError();
+    if (code == GL_NO_ERROR)
+        return true;
+    SetErrorF("GL failed (%.8Xh)\n", unsigned(code));
+    return false;
+}
 
 bool yGraphics16GL::OpenContext(int w, int h, bool)
 {

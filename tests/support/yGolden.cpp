@@ -85,6 +85,15 @@ std::string WriteTestPicture(const std::string& base, const uint16_t* pixels, in
     return ok ? path : std::string();
 }
 
+std::string WriteDifferencePicture(const std::string& base, const uint16_t* got,
+                                   const uint16_t* want, int width, int height)
+{
+    std::vector<uint16_t> diff(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < diff.size(); i++)
+        diff[i] = got[i] != want[i] ? 0xF81F : static_cast<uint16_t>((want[i] >> 2) & 0x39E7);
+    return WriteTestPicture(base, diff.data(), width, height);
+}
+
 ::testing::AssertionResult MatchesGolden(const std::string& folder, const std::string& name,
                                          const uint16_t* pixels, int width, int height)
 {
@@ -117,12 +126,8 @@ std::string WriteTestPicture(const std::string& base, const uint16_t* pixels, in
     if (gw != width || gh != height)
         return result << goldenPath << " is " << gw << " x " << gh << ", the picture " << width
                       << " x " << height << "; actual picture in " << actual;
-    // Differences in magenta over a dimmed copy of the golden picture.
-    std::vector<uint16_t> diff(golden.size());
-    for (size_t i = 0; i < golden.size(); i++)
-        diff[i] =
-            golden[i] != pixels[i] ? 0xF81F : static_cast<uint16_t>((golden[i] >> 2) & 0x39E7);
-    std::string diffPath = WriteTestPicture(out + ".diff", diff.data(), width, height);
+    std::string diffPath =
+        WriteDifferencePicture(out + ".diff", pixels, golden.data(), width, height);
     return result << differ << " pixels differ from " << goldenPath << "; actual picture in "
                   << actual << ", differences in " << diffPath;
 }

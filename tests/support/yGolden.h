@@ -22,3 +22,7 @@ class yRegion16;
 // returns the path written, empty on failure.
 std::string WriteTestPicture(const std::string& pathWithoutSuffix, const uint16_t* pixels,
                              int width, int height);
+// Writes the pixels where got differs from want in magenta over a dimmed
+// copy of want, as WriteTestPicture does.
+std::string WriteDifferencePicture(const std::string& pathWithoutSuffix, const uint16_t* got,
+                                   const uint16_t* want, int width, int height);

@@ -10,7 +10,7 @@
 #include "game/screens/VRNSaveConfigDialog.h"
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNScreenHarness.h"

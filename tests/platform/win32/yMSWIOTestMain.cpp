@@ -8,6 +8,9 @@
 
 #include "platform/win32/yMSWIO.h"
 
+// The OpenGL driver's child roles (yGraphicsGLWin_test.cpp): "gl..." .
+int RunGLChild(const char* role);
+
 namespace {
 
 int depth = 0;
@@ -39,6 +42,8 @@ int RunChild(const char* role)
         fflush(stdout);
         return 0;
     }
+    if (strncmp(role, "gl", 2) == 0)
+        return RunGLChild(role);
     return 98;
 }
 

@@ -1,6 +1,5 @@
-// What the X11 and OpenGL driver tests share: the window size, the key
-// colour, the gradient and keyed bitmaps (made by the driver under test),
-// the window's pixels read back and the check of the driver's devices.
+// What the X11 and OpenGL driver tests share beside the bitmaps of
+// tests/support/yGLScenes.h: the window's pixels read back and the check of the driver's devices.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,51 +14,7 @@
 #include "lib/gfx/yColor.h"
 #include "lib/gfx/yGraphics.h"
 #include "platform/x11/yX11.h"
-
-constexpr int kW = 640, kH = 480;
-constexpr uint32_t kKey = 0xF81F;
-
-inline uint16_t Rgb(int r, int g, int b)
-{
-    return uint16_t((r << 11) | (g << 5) | b);
-}
-
-// A bitmap of the driver with pixel(x, y) set row after row.
-template <class Pixel>
-bool MakePicture(yGraphics* gfx, yBitmap** out, int width, int height, Pixel pixel)
-{
-    if (!gfx->CreateBitmap(out, width, height))
-        return false;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            (*out)->SetPixel(x, y, pixel(x, y));
-    return true;
-}
-
-// 37 x 23, the channels rising across and down.
-inline bool MakeGradient(yGraphics* gfx, yBitmap** out)
-{
-    return MakePicture(gfx, out, 37, 23,
-                       [](int x, int y) { return Rgb(x * 31 / 36, y * 63 / 22, (x + y) & 31); });
-}
-
-// 9 x 7, the key where (x + y) % 3 == 0.
-inline bool MakeKeyed(yGraphics* gfx, yBitmap** out)
-{
-    return MakePicture(gfx, out, 9, 7, [](int x, int y) {
-        const uint16_t colours[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
-        return (x + y) % 3 == 0 ? uint16_t(kKey) : colours[(x * 7 + y) % 4];
-    });
-}
-
-inline void FreePicture(yBitmap** bitmap)
-{
-    if (!*bitmap)
-        return;
-    (*bitmap)->Done();
-    delete *bitmap;
-    *bitmap = nullptr;
-}
+#include "tests/support/yGLScenes.h"
 
 // The window's interior, width x height from its top left, as the visual's
 // pixels.

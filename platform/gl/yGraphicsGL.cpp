@@ -1,6 +1,6 @@
 // The portable part of the OpenGL driver: the size ladder, the GL error
 // check, bitmaps and the texture cache.
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "lib/base/yNewInit.h"
 #include "lib/dev/yKeyboard.h"
 #include "lib/dev/yMouse.h"
-#include "platform/x11/yGLState.h"
+#include "platform/gl/yGLState.h"
 
 namespace {
 
@@ -74,15 +74,6 @@ void SetFilters(uint32_t flags)
 }
 
 }  // namespace
-
-bool CheckGLError()
-{
-    GLenum code = yGL::glGetError();
-    if (code == GL_NO_ERROR)
-        return true;
-    SetErrorF("GL failed (%.8Xh)\n", unsigned(code));
-    return false;
-}
 
 yGraphics16GL::yGraphics16GL()
     : front(nullptr),

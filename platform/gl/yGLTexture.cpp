@@ -1,4 +1,4 @@
-#include "platform/x11/yGLTexture.h"
+#include "platform/gl/yGLTexture.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/x11/yGLTexture.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGLTexture.h"
+#include "platform/gl/yGraphicsGL.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // OpenGL entry points of the graphics driver, resolved at run time into
 // typed pointers. The list below is the portable part; each platform adds
-// its own context rows (GLX on Linux) and fills GLEntryPoints with the
-// rows it resolves. The pointers live in namespace yGL so that calls read
-// like plain GL calls and keep their C types.
+// its own context rows (GLX on Linux, WGL and the built-in subset on
+// Windows) and fills GLEntryPoints with the rows it resolves. The pointers live in namespace yGL so
+// that calls read like plain GL calls and keep their C types.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <GL/gl.h>
 
 // ROW(return type, name, parameter list), in the order of the entry table.
@@ -47,7 +50,7 @@
 
 namespace yGL {
 
-#define YGL_DECLARE_ROW(ret, name, params) extern ret(*name) params;
+#define YGL_DECLARE_ROW(ret, name, params) extern ret(APIENTRY* name) params;
 YGL_GL_TABLE(YGL_DECLARE_ROW)
 #undef YGL_DECLARE_ROW
 

@@ -5,8 +5,9 @@
 //
 // The drawing, the state and texture caches and the GL error check
 // (yGraphicsGL.cpp, yRegionGL.cpp, yGLState.cpp, yGLTexture.cpp) are
-// portable; the library, window, context, presentation, poll hook and input
-// devices are the platform's (yGLXLib.cpp and yGraphicsGLX.cpp on Linux).
+// portable; the library, window, context, presentation, poll hook, error
+// text and input devices are the platform's (platform/x11/yGraphicsGLX.cpp,
+// platform/win32/yGraphicsGLWin.cpp).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,8 @@
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
 #include "lib/gfx/yRegion16.h"
-#include "platform/x11/yGLLib.h"
-#include "platform/x11/yGLTexture.h"
+#include "platform/gl/yGLLib.h"
+#include "platform/gl/yGLTexture.h"
 
 class yBitmap16GL;
 class yRegion16GLSc;
@@ -35,7 +36,7 @@ struct yGLTexture {
 };
 
 // The driver's GL error check: false, with the error text set, when GL
-// reports an error.
+// reports an error. The text is the platform's.
 bool CheckGLError();
 
 class yGraphics16GL : public yGraphics16 {

@@ -1,4 +1,4 @@
-#include "platform/x11/yGLState.h"
+#include "platform/gl/yGLState.h"
 
 #include <initializer_list>
 

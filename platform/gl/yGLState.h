@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/x11/yGLLib.h"
-#include "platform/x11/yGLTexture.h"
+#include "platform/gl/yGLLib.h"
+#include "platform/gl/yGLTexture.h"
 
 struct yGLStateCache {
     int screenWidth = 0;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "lib/base/yNewInit.h"
-#include "platform/x11/yGLState.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGLState.h"
+#include "platform/gl/yGraphicsGL.h"
 
 namespace {
 
