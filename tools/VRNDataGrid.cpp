@@ -15,6 +15,7 @@
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataSource.h"
+#include "tools/VRNDataTextures.h"
 
 namespace {
 
@@ -361,17 +362,64 @@ bool CheckLevelTimes(VRNDataFile* file)
     return true;
 }
 
+namespace {
+
+// "pattern" <kind> <width> <height> <seed> [R G B], its words from `at` on.
+bool ParsePattern(VRNDataSource* s, size_t at, VRNTextureLook* look)
+{
+    const size_t left = s->words.size() - at;
+    if (left != 4 && left != 7)
+        return s->Fail("a pattern is <kind> <width> <height> <seed> [R G B]");
+    look->kind = s->words[at];
+    if (!IsTextureKind(look->kind))
+        return s->Fail("'%s' is not a texture kind (%s)", look->kind.c_str(), TextureKinds());
+    long side[2], seed;
+    for (int k = 0; k < 2; ++k) {
+        if (!s->Int(at + 1 + size_t(k), 8, 256, &side[k]))
+            return false;
+        if ((side[k] & (side[k] - 1)) != 0)
+            return s->Fail("a texture side must be a power of two, not %ld", side[k]);
+    }
+    if (!s->Int(at + 3, 0, 0x7fffffff, &seed))
+        return false;
+    look->width = int(side[0]);
+    look->height = int(side[1]);
+    look->seed = uint32_t(seed);
+    if (left == 7) {
+        int r, g, b;
+        if (!s->Rgb(at + 4, &r, &g, &b))
+            return false;
+        look->second[0] = uint8_t(r);
+        look->second[1] = uint8_t(g);
+        look->second[2] = uint8_t(b);
+        look->hasSecond = true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
                       bool keep)
 {
     int r, g, b;
     float grip, roll;
-    if (!s->Words(first + 5, first + 9) || !s->Rgb(first, &r, &g, &b) ||
-        !s->Float(first + 3, &grip) || !s->Float(first + 4, &roll))
+    if (!s->Words(first + 5, 1000) || !s->Rgb(first, &r, &g, &b) || !s->Float(first + 3, &grip) ||
+        !s->Float(first + 4, &roll))
         return false;
-    bool unlit = false, noCollision = false, blended = false;
+    bool unlit = false, noCollision = false, blended = false, patterned = false;
     float percent = 100.0f;
+    VRNTextureLook look;
     for (size_t i = first + 5; i < s->words.size(); i++) {
+        if (s->words[i] == "pattern") {
+            if (!ParsePattern(s, i + 1, &look))
+                return false;
+            look.base[0] = uint8_t(r);
+            look.base[1] = uint8_t(g);
+            look.base[2] = uint8_t(b);
+            patterned = true;
+            break;  // the pattern's words end the line
+        }
         if (s->words[i] == "unlit") {
             unlit = true;
         } else if (s->words[i] == "nocollision") {
@@ -387,18 +435,32 @@ bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const s
                            s->words[i].c_str());
         }
     }
+    if (!s->Words(first + 5, patterned ? 1000 : first + 9))
+        return false;
     auto* res = new (std::nothrow) yResTexture;
-    if (res) {
-        yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
-        res->color = file->GetManager()->graphics->ColorToPixel(&c);
-        res->grip = grip;
-        res->rollingResistance = roll;
-        res->unlit = unlit;
-        res->noCollision = noCollision;
-        res->blended = blended;
-        res->blendPercent = percent;
+    if (!res) {
+        OutOfMemory();
+        return false;
     }
-    return file->Add(res, name.c_str(), keep);
+    yGraphics* graphics = file->GetManager()->graphics;
+    yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
+    res->color = graphics->ColorToPixel(&c);
+    res->grip = grip;
+    res->rollingResistance = roll;
+    res->unlit = unlit;
+    res->noCollision = noCollision;
+    res->blended = blended;
+    res->blendPercent = percent;
+    if (!patterned)
+        return file->Add(res, name.c_str(), keep);
+    if (!res->Create(file->GetFile(), name.c_str(), look.width, look.height)) {
+        delete res;
+        return false;
+    }
+    if (keep)
+        res->flags |= kResKeep;
+    DrawTexture(look, graphics, res);
+    return true;
 }
 
 bool ParseSegTex(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,

@@ -3,6 +3,7 @@
 //
 // Record lines (in a records source such as levels.txt):
 //   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision] [blended <percent>]
+//           [pattern <kind> <width> <height> <seed> [R G B]]   (VRNDataTextures.h)
 //   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>|-
 //               { <object> <x> <y> <height above the ground> }]
 //   obj_arrayofseg <name> <level map file, beside the source>
