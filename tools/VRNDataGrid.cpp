@@ -1,5 +1,7 @@
 #include "tools/VRNDataGrid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <new>
@@ -47,6 +49,11 @@ int HeightDigit(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+// The steepest edge of a cell, rise over its length: of any cell, and of a
+// cell a car drives on.
+constexpr float kSteepestDrop = 1.0f;
+constexpr float kSteepestClimb = 0.2f;
 
 // Reads the level map into a new grid of the file.
 bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string& name)
@@ -218,6 +225,40 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             }
         }
     }
+    // No cell may drop further than a car stands, and no drivable surface
+    // rise more than it climbs (a bridge's deck in place of its ground).
+    for (int j = 0; ok && j < n; j++) {
+        for (int i = 0; ok && i < n; i++) {
+            const char c = rows[size_t(n - 1 - j)][size_t(i)];
+            const bool drivable = driveChars.find(c) != std::string::npos;
+            for (int k = 0; ok && k < (twoLayers ? 2 : 1); k++) {
+                if (!grid->Entry(i, j, k).segment ||
+                    (k == 0 && drivable && twoLayers && grid->Entry(i, j, 1).segment))
+                    continue;
+                const float h00 = grid->Entry(i, j, k).height,
+                            h10 = grid->Entry(i + 1, j, k).height,
+                            h01 = grid->Entry(i, j + 1, k).height,
+                            h11 = grid->Entry(i + 1, j + 1, k).height;
+                const float rise = std::max(std::max(std::fabs(h00 - h10), std::fabs(h01 - h11)),
+                                            std::max(std::fabs(h00 - h01), std::fabs(h10 - h11)));
+                if (drivable && rise > kSteepestClimb * cell)
+                    ok = s.FailAt(rowLines[size_t(n - 1 - j)],
+                                  "cell %d %d rises %g cm along its edge, more than a car climbs "
+                                  "(at most %g cm)",
+                                  i, j, double(rise), double(kSteepestClimb * cell));
+                else if (rise > kSteepestDrop * cell)
+                    ok = s.FailAt(rowLines[size_t(n - 1 - j)],
+                                  "cell %d %d drops %g cm along its edge, a drop a car would fall "
+                                  "through (at most %g cm)",
+                                  i, j, double(rise), double(kSteepestDrop * cell));
+            }
+        }
+    }
+    if (!ok) {
+        grid->Unlink();
+        delete grid;
+        return false;
+    }
     grid->UpdateAllFloors();
     if (!driveChars.empty()) {
         VRNDataFile::Tour tour;
@@ -283,7 +324,7 @@ bool CheckTour(VRNDataFile* file, const VRNDataFile::Tour& tour)
         SetErrorF("%s: a level with a drive line needs segstartpoint and oneplayertime\n", where);
         return false;
     }
-    int startI = -1, startJ = -1;
+    int startI = -1, startJ = -1, startK = 0;
     std::vector<std::pair<int, int>> flags;
     for (int i = 0; i < grid->size; i++) {
         for (int j = 0; j < grid->size; j++) {
@@ -296,12 +337,20 @@ bool CheckTour(VRNDataFile* file, const VRNDataFile::Tour& tour)
                 if (startI < 0 && seg->name && strcmp(seg->name, startName->text) == 0) {
                     startI = i;
                     startJ = j;
+                    startK = k;
                 }
             }
         }
     }
     if (startI < 0) {
         SetErrorF("%s: the start segment %s is not in the map\n", where, startName->text);
+        return false;
+    }
+    const float h = grid->Entry(startI, startJ, startK).height;
+    if (grid->Entry(startI + 1, startJ, startK).height != h ||
+        grid->Entry(startI, startJ + 1, startK).height != h ||
+        grid->Entry(startI + 1, startJ + 1, startK).height != h) {
+        SetErrorF("%s: the start cell %d %d is not flat\n", where, startI, startJ);
         return false;
     }
     // As many as the game takes; it also bounds the work of the tour.
