@@ -21,11 +21,11 @@
 #include "game/core/VRNGame.h"
 #include "lib/base/yError.h"
 #include "lib/res/yResTypes.h"
-#include "tests/support/VRNCoreSet.h"
+#include "tests/game/core/levels/VRNGameLevels.h"
 
 namespace {
 
-constexpr int kLevels = 6;
+constexpr int kLevels = kGameLevels;
 
 // The segments a car may drive on in the map.
 bool IsRoad(const yObjSegment* segment)
@@ -99,23 +99,7 @@ bool InWater(yObjArrayOfSeg* grid, int i, int j)
     return false;
 }
 
-class LevelDrive : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Open(640, 480, VARNELO_RES_DIR, "vrn6416.yrc")) << GetError();
-        game = new VRNGame;
-        ASSERT_TRUE(game->Create(&harness.driver, nullptr, App.memoryStack)) << GetError();
-    }
-    void TearDown() override
-    {
-        delete game;
-        harness.Close();
-    }
-
-    VRNCoreHarness harness;
-    VRNGame* game = nullptr;
-};
+using LevelDrive = VRNGameLevelTest;
 
 TEST_F(LevelDrive, EachLevelIsDrivenTowardsItsFlagsWithoutAFault)
 {

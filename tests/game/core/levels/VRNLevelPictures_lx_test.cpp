@@ -16,34 +16,26 @@
 #include "game/core/VRNGame.h"
 #include "lib/base/yError.h"
 #include "lib/base/yStream.h"
-#include "tests/support/VRNCoreSet.h"
+#include "tests/game/core/levels/VRNGameLevels.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yGraphics16Mem.h"
 #include "tools/VRNRenderLevel.h"
 
 namespace {
 
-constexpr int kLevels = 6;
+constexpr int kLevels = kGameLevels;
 constexpr int kViewWidth = 240;
 constexpr int kViewHeight = 180;
 
-class LevelPictures : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.Open(640, 480, VARNELO_RES_DIR, "vrn6416.yrc")) << GetError();
-        game = new VRNGame;
-        ASSERT_TRUE(game->Create(&harness.driver, nullptr, App.memoryStack)) << GetError();
-    }
-    void TearDown() override
-    {
-        delete game;
-        harness.Close();
-    }
+using LevelPictures = VRNGameLevelTest;
 
-    VRNCoreHarness harness;
-    VRNGame* game = nullptr;
-};
+// Puts a view into the left (0) or right (1) half of a sheet of two.
+void PutOnSheet(std::vector<uint16_t>* sheet, yTestCanvas& view, int half)
+{
+    for (int y = 0; y < kViewHeight; ++y)
+        memcpy(&(*sheet)[size_t(y) * kViewWidth * 2 + size_t(half) * kViewWidth],
+               &view.Pixels()[y * kViewWidth], kViewWidth * 2);
+}
 
 // Eye and target per level and view, in centimetres: x, y and the height
 // over the ground below each.
@@ -85,9 +77,7 @@ TEST_F(LevelPictures, EachLevelsLandscapeViews)
             look.background = game->inWaterColour;
             ASSERT_TRUE(RenderLevelView(game->levelResources, grid, look, view.bitmap))
                 << GetError();
-            for (int y = 0; y < kViewHeight; ++y)
-                memcpy(&sheet[size_t(y) * kViewWidth * 2 + size_t(v) * kViewWidth],
-                       &view.Pixels()[y * kViewWidth], kViewWidth * 2);
+            PutOnSheet(&sheet, view, v);
         }
         EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
                                   "level" + std::to_string(level) + "_landscape", sheet.data(),
@@ -131,9 +121,7 @@ TEST_F(LevelPictures, EachLevelsMapAndStartViews)
             views[v].background = game->inWaterColour;
             ASSERT_TRUE(RenderLevelView(game->levelResources, grid, views[v], view.bitmap))
                 << GetError();
-            for (int y = 0; y < kViewHeight; ++y)
-                memcpy(&sheet[size_t(y) * kViewWidth * 2 + size_t(v) * kViewWidth],
-                       &view.Pixels()[y * kViewWidth], kViewWidth * 2);
+            PutOnSheet(&sheet, view, v);
         }
         grid->ClearDynamicObjects();
         EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
