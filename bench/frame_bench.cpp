@@ -2,10 +2,11 @@
 // draws them) at 640 x 480 and 1600 x 1200: through the X11 software driver
 // (the baseline) and through the OpenGL driver on Mesa's software OpenGL
 // under a private Xvfb, with all of Mesa's threads and with one, with and
-// without presentation. Each level cycles through its busiest views. Rows
-// report frames per second, polygons per frame, heap allocations per frame
-// and, for OpenGL, the rate against the software row of the same level, size
-// and presentation measured earlier in the run. Wall-clock time, since Mesa
+// without presentation. Each level cycles through its busiest views; the
+// game's six levels follow the three test levels. Rows report frames per
+// second, polygons per frame, heap allocations per frame and, for OpenGL,
+// the rate against the software row of the same level, size and
+// presentation measured earlier in the run. Wall-clock time, since Mesa
 // rasterises on threads of its own.
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,34 @@ const yLevelViews kLevels[] = {
       {6500, 6500, 250, 21000, 7000, 300}},  // east across the lake
      2},
     {"lakenight16.yrc", {{6500, 6500, 250, 21000, 7000, 300}}, 1},
+    // The game's six levels: the start, over the forests or the town of the
+    // middle, and along a bridge where one crosses the water.
+    {"meadow16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400}, {6000, 6000, 500, 20000, 20000, 300}},
+     2},
+    {"lakeside16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400},
+      {8000, 8000, 500, 28000, 28000, 300},
+      {21500, 13000, 250, 21500, 26000, 400}},
+     3},
+    {"nightwood16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400}, {8000, 8000, 500, 28000, 28000, 300}},
+     2},
+    {"riverland16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400},
+      {20000, 20000, 500, 44000, 44000, 300},
+      {11500, 22000, 250, 11500, 36000, 400}},
+     3},
+    {"nighttown16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400},
+      {20000, 20000, 500, 44000, 44000, 300},
+      {33500, 6000, 250, 33500, 20000, 400}},
+     3},
+    {"grandtour16.yrc",
+     {{3500, 2500, 250, 3500, 22000, 400},
+      {28000, 28000, 500, 60000, 60000, 300},
+      {43500, 32000, 250, 43500, 46000, 400}},
+     3},
 };
 
 constexpr uint32_t kBackground = 0x7D1B;

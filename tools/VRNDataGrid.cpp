@@ -1,5 +1,7 @@
 #include "tools/VRNDataGrid.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <new>
@@ -15,6 +17,7 @@
 #include "lib/res/yResTypes.h"
 #include "tools/VRNDataBuilder.h"
 #include "tools/VRNDataSource.h"
+#include "tools/VRNDataTextures.h"
 
 namespace {
 
@@ -46,6 +49,11 @@ int HeightDigit(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+// The steepest edge of a cell, rise over its length: of any cell, and of a
+// cell a car drives on.
+constexpr float kSteepestDrop = 1.0f;
+constexpr float kSteepestClimb = 0.2f;
 
 // Reads the level map into a new grid of the file.
 bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string& name)
@@ -217,6 +225,40 @@ bool ReadLevelMap(const std::string& path, VRNDataFile* file, const std::string&
             }
         }
     }
+    // No cell may drop further than a car stands, and no drivable surface
+    // rise more than it climbs (a bridge's deck in place of its ground).
+    for (int j = 0; ok && j < n; j++) {
+        for (int i = 0; ok && i < n; i++) {
+            const char c = rows[size_t(n - 1 - j)][size_t(i)];
+            const bool drivable = driveChars.find(c) != std::string::npos;
+            for (int k = 0; ok && k < (twoLayers ? 2 : 1); k++) {
+                if (!grid->Entry(i, j, k).segment ||
+                    (k == 0 && drivable && twoLayers && grid->Entry(i, j, 1).segment))
+                    continue;
+                const float h00 = grid->Entry(i, j, k).height,
+                            h10 = grid->Entry(i + 1, j, k).height,
+                            h01 = grid->Entry(i, j + 1, k).height,
+                            h11 = grid->Entry(i + 1, j + 1, k).height;
+                const float rise = std::max(std::max(std::fabs(h00 - h10), std::fabs(h01 - h11)),
+                                            std::max(std::fabs(h00 - h01), std::fabs(h10 - h11)));
+                if (drivable && rise > kSteepestClimb * cell)
+                    ok = s.FailAt(rowLines[size_t(n - 1 - j)],
+                                  "cell %d %d rises %g cm along its edge, more than a car climbs "
+                                  "(at most %g cm)",
+                                  i, j, double(rise), double(kSteepestClimb * cell));
+                else if (rise > kSteepestDrop * cell)
+                    ok = s.FailAt(rowLines[size_t(n - 1 - j)],
+                                  "cell %d %d drops %g cm along its edge, a drop a car would fall "
+                                  "through (at most %g cm)",
+                                  i, j, double(rise), double(kSteepestDrop * cell));
+            }
+        }
+    }
+    if (!ok) {
+        grid->Unlink();
+        delete grid;
+        return false;
+    }
     grid->UpdateAllFloors();
     if (!driveChars.empty()) {
         VRNDataFile::Tour tour;
@@ -282,7 +324,7 @@ bool CheckTour(VRNDataFile* file, const VRNDataFile::Tour& tour)
         SetErrorF("%s: a level with a drive line needs segstartpoint and oneplayertime\n", where);
         return false;
     }
-    int startI = -1, startJ = -1;
+    int startI = -1, startJ = -1, startK = 0;
     std::vector<std::pair<int, int>> flags;
     for (int i = 0; i < grid->size; i++) {
         for (int j = 0; j < grid->size; j++) {
@@ -295,12 +337,20 @@ bool CheckTour(VRNDataFile* file, const VRNDataFile::Tour& tour)
                 if (startI < 0 && seg->name && strcmp(seg->name, startName->text) == 0) {
                     startI = i;
                     startJ = j;
+                    startK = k;
                 }
             }
         }
     }
     if (startI < 0) {
         SetErrorF("%s: the start segment %s is not in the map\n", where, startName->text);
+        return false;
+    }
+    const float h = grid->Entry(startI, startJ, startK).height;
+    if (grid->Entry(startI + 1, startJ, startK).height != h ||
+        grid->Entry(startI, startJ + 1, startK).height != h ||
+        grid->Entry(startI + 1, startJ + 1, startK).height != h) {
+        SetErrorF("%s: the start cell %d %d is not flat\n", where, startI, startJ);
         return false;
     }
     // As many as the game takes; it also bounds the work of the tour.
@@ -361,17 +411,64 @@ bool CheckLevelTimes(VRNDataFile* file)
     return true;
 }
 
+namespace {
+
+// "pattern" <kind> <width> <height> <seed> [R G B], its words from `at` on.
+bool ParsePattern(VRNDataSource* s, size_t at, VRNTextureLook* look)
+{
+    const size_t left = s->words.size() - at;
+    if (left != 4 && left != 7)
+        return s->Fail("a pattern is <kind> <width> <height> <seed> [R G B]");
+    look->kind = s->words[at];
+    if (!IsTextureKind(look->kind))
+        return s->Fail("'%s' is not a texture kind (%s)", look->kind.c_str(), TextureKinds());
+    long side[2], seed;
+    for (int k = 0; k < 2; ++k) {
+        if (!s->Int(at + 1 + size_t(k), 8, 256, &side[k]))
+            return false;
+        if ((side[k] & (side[k] - 1)) != 0)
+            return s->Fail("a texture side must be a power of two, not %ld", side[k]);
+    }
+    if (!s->Int(at + 3, 0, 0x7fffffff, &seed))
+        return false;
+    look->width = int(side[0]);
+    look->height = int(side[1]);
+    look->seed = uint32_t(seed);
+    if (left == 7) {
+        int r, g, b;
+        if (!s->Rgb(at + 4, &r, &g, &b))
+            return false;
+        look->second[0] = uint8_t(r);
+        look->second[1] = uint8_t(g);
+        look->second[2] = uint8_t(b);
+        look->hasSecond = true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,
                       bool keep)
 {
     int r, g, b;
     float grip, roll;
-    if (!s->Words(first + 5, first + 9) || !s->Rgb(first, &r, &g, &b) ||
-        !s->Float(first + 3, &grip) || !s->Float(first + 4, &roll))
+    if (!s->Words(first + 5, 1000) || !s->Rgb(first, &r, &g, &b) || !s->Float(first + 3, &grip) ||
+        !s->Float(first + 4, &roll))
         return false;
-    bool unlit = false, noCollision = false, blended = false;
+    bool unlit = false, noCollision = false, blended = false, patterned = false;
     float percent = 100.0f;
+    VRNTextureLook look;
     for (size_t i = first + 5; i < s->words.size(); i++) {
+        if (s->words[i] == "pattern") {
+            if (!ParsePattern(s, i + 1, &look))
+                return false;
+            look.base[0] = uint8_t(r);
+            look.base[1] = uint8_t(g);
+            look.base[2] = uint8_t(b);
+            patterned = true;
+            break;  // the pattern's words end the line
+        }
         if (s->words[i] == "unlit") {
             unlit = true;
         } else if (s->words[i] == "nocollision") {
@@ -387,18 +484,32 @@ bool ParseFlatTexture(VRNDataSource* s, size_t first, VRNDataFile* file, const s
                            s->words[i].c_str());
         }
     }
+    if (!s->Words(first + 5, patterned ? 1000 : first + 9))
+        return false;
     auto* res = new (std::nothrow) yResTexture;
-    if (res) {
-        yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
-        res->color = file->GetManager()->graphics->ColorToPixel(&c);
-        res->grip = grip;
-        res->rollingResistance = roll;
-        res->unlit = unlit;
-        res->noCollision = noCollision;
-        res->blended = blended;
-        res->blendPercent = percent;
+    if (!res) {
+        OutOfMemory();
+        return false;
     }
-    return file->Add(res, name.c_str(), keep);
+    yGraphics* graphics = file->GetManager()->graphics;
+    yRGBColor c = {uint8_t(r), uint8_t(g), uint8_t(b), 255};
+    res->color = graphics->ColorToPixel(&c);
+    res->grip = grip;
+    res->rollingResistance = roll;
+    res->unlit = unlit;
+    res->noCollision = noCollision;
+    res->blended = blended;
+    res->blendPercent = percent;
+    if (!patterned)
+        return file->Add(res, name.c_str(), keep);
+    if (!res->Create(file->GetFile(), name.c_str(), look.width, look.height)) {
+        delete res;
+        return false;
+    }
+    if (keep)
+        res->flags |= kResKeep;
+    DrawTexture(look, graphics, res);
+    return true;
 }
 
 bool ParseSegTex(VRNDataSource* s, size_t first, VRNDataFile* file, const std::string& name,

@@ -3,6 +3,7 @@
 //
 // Record lines (in a records source such as levels.txt):
 //   texture <name> R G B <grip> <rolling resistance> [unlit] [nocollision] [blended <percent>]
+//           [pattern <kind> <width> <height> <seed> [R G B]]   (VRNDataTextures.h)
 //   obj_seg_tex <name> <attribute> <material> <cell size> [<replacement segment>|-
 //               { <object> <x> <y> <height above the ground> }]
 //   obj_arrayofseg <name> <level map file, beside the source>
@@ -17,10 +18,13 @@
 //   heights      N + 1 lines of N + 1 digits 0-9 or a-z (10-35), vertices
 // A legend with "over" puts its second segment on layer 1 at deck height
 // (a bridge); the grid then has two layers. Floors follow the segments.
+// No cell's corners may rise more than the cell's edge along an edge (a
+// drop a car falls through), and no drivable cell's (its deck where it has
+// one) more than a fifth of it.
 // A map with a drive line is a game level: CheckLevelTimes refuses a file
 // whose "oneplayertime" is below a nearest-first tour from the start cell
 // ("segstartpoint") through every flag cell over the drivable cells, at
-// 20 m/s, times the factor.
+// 20 m/s, times the factor, and a start cell that is not flat.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "engine3d/yObjArrayOfSeg.h"
 #include "engine3d/yObjSegTex.h"
 #include "lib/base/yError.h"
+#include "lib/gfx/yBitmap.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
 #include "tests/tools/VRNDataTestKit.h"
@@ -152,6 +153,11 @@ TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
         {"texture t 1 2 3 1 0 shiny", "'shiny' is not 'unlit', 'nocollision' or 'blended"},
         {"texture t 1 2 3 1 0 blended 150", "the blend of t must lie in 0..100"},
         {"texture t 1 2 3 1 0 blended", "'blended' is not 'unlit', 'nocollision' or 'blended"},
+        {"texture t 1 2 3 1 0 pattern plaid 64 64 1", "'plaid' is not a texture kind"},
+        {"texture t 1 2 3 1 0 pattern grass 48 64 1", "must be a power of two, not 48"},
+        {"texture t 1 2 3 1 0 pattern grass 64 512 1", "512 is outside 8..256"},
+        {"texture t 1 2 3 1 0 pattern grass 64 64", "a pattern is <kind> <width> <height>"},
+        {"texture t 1 2 3 1 0 pattern fence 64 64 1 9 9", "a pattern is <kind> <width>"},
     };
     for (const Line& row : lines) {
         SCOPED_TRACE(row.line);
@@ -163,6 +169,44 @@ TEST_F(DataGrid, MistakesFailWithTheLineAndHoldNothing)
         EXPECT_EQ(grass->refcount, grassCount);
         EXPECT_EQ(Find<yRes>("s"), nullptr);
     }
+}
+
+// Patterned textures: the size asked for, the same texels from the same
+// words, other texels from another seed, holes keyed only where the kind
+// has them, and the colour kept for far drawing.
+TEST_F(DataGrid, PatternedTexturesAreDeterministicAndKeyedWhereTheyHaveHoles)
+{
+    ASSERT_TRUE(Parse("patterns.txt", {"texture a 90 150 60 1 0 pattern grass 64 32 7",
+                                       "texture b 90 150 60 1 0 pattern grass 64 32 7",
+                                       "texture c 90 150 60 1 0 pattern grass 64 32 8",
+                                       "texture d 40 110 40 1 0 unlit pattern leaves 32 32 7",
+                                       "texture e 90 150 60 1 0"}))
+        << GetError();
+    auto* a = Find<yResTexture>("a");
+    auto* b = Find<yResTexture>("b");
+    auto* c = Find<yResTexture>("c");
+    auto* d = Find<yResTexture>("d");
+    ASSERT_TRUE(a && b && c && d && a->bitmap && b->bitmap && c->bitmap && d->bitmap);
+    EXPECT_EQ(a->bitmap->GetWidth(), 64);
+    EXPECT_EQ(a->bitmap->GetHeight(), 32);
+    int same = 0, differ = 0, holes = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            same += a->bitmap->GetPixel(x, y) == b->bitmap->GetPixel(x, y);
+            differ += a->bitmap->GetPixel(x, y) != c->bitmap->GetPixel(x, y);
+            if (x < 32)
+                holes += d->bitmap->GetPixel(x, y) == d->key;
+        }
+    }
+    EXPECT_EQ(same, 64 * 32);
+    EXPECT_GT(differ, 64 * 32 / 2);
+    EXPECT_FALSE(a->hasKey);
+    EXPECT_TRUE(d->hasKey);
+    EXPECT_TRUE(d->unlit);
+    EXPECT_GT(holes, 32 * 32 / 8);
+    EXPECT_LT(holes, 32 * 32 * 7 / 8);
+    EXPECT_EQ(a->color, Find<yResTexture>("e")->color);
+    EXPECT_EQ(Find<yResTexture>("e")->bitmap, nullptr);
 }
 
 }  // namespace

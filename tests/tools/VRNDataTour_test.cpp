@@ -39,7 +39,8 @@ protected:
     }
     // Reads a level of the map rows (top row highest j) with the time;
     // false with the builder's text.
-    bool Read(const std::string& drive, const std::vector<std::string>& rows, long time)
+    bool Read(const std::string& drive, const std::vector<std::string>& rows, long time,
+              std::vector<std::string> heights = {})
     {
         std::vector<std::string> map = {"cell 1000",
                                         drive,
@@ -50,8 +51,9 @@ protected:
                                         "map " + std::to_string(rows.size())};
         map.insert(map.end(), rows.begin(), rows.end());
         map.push_back("heights");
-        for (size_t r = 0; r <= rows.size(); ++r)
-            map.push_back(std::string(rows.size() + 1, '0'));
+        if (heights.empty())
+            heights.assign(rows.size() + 1, std::string(rows.size() + 1, '0'));
+        map.insert(map.end(), heights.begin(), heights.end());
         Write("level_map.txt", map);
         Write("level.txt", {
                                "file level16.yrc",
@@ -147,6 +149,73 @@ TEST_F(DataTour, ABadDriveLineFailsWithItsLine)
         Fresh();
         EXPECT_FALSE(Read(drive, kRoad, 100000));
         EXPECT_NE(std::string(GetError()).find(where), std::string::npos) << GetError();
+    }
+}
+
+// Each kind of mistake in a level's map stops the build with the map's
+// line and the reason. Heights step 100 cm on 10 m cells: a road may rise
+// 2 m along a cell's edge, any cell drop 10 m.
+TEST_F(DataTour, ABrokenMapIsRefusedWithItsLineAndReason)
+{
+    const std::vector<std::string> flat(6, "000000");
+    std::vector<std::string> hill = flat, cliff = flat, ramp = flat, tilted = flat;
+    hill[0] = "000009";  // beside the grass cell in the upper right corner
+    cliff[0] = "00000b";
+    ramp[5] = "002000";  // under the road beside the first flag
+    tilted[5] = "100000";
+    // Mistakes found while the map is read come after the line naming it.
+    const std::string map = temp.At("level_map.txt");
+    const std::string named = temp.At("level.txt") + ":9: " + map;
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows, heights;
+        long time;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"a steep hill off the road", kRoad, hill, 100000, ""},
+        {"a road as steep as a car climbs", kRoad, ramp, 100000, ""},
+        {"unknown legend character",
+         {".....", ".....", ".?...", ".....", "SF==F"},
+         flat,
+         100000,
+         named + ":10: '?' of cell 1 2 is not in the legend\n"},
+        {"unreachable flag",
+         {"....F", ".....", ".....", ".....", "SF==."},
+         flat,
+         100000,
+         map + ":2: the flag in cell 4 4 cannot be reached over drivable cells\n"},
+        {"time too short", kRoad, flat, 1999,
+         map + ":2: oneplayertime 1999 ms is below 2000 ms, the flag tour of 40 m at 20 m/s "
+               "times 1\n"},
+        {"drop too steep", kRoad, cliff, 100000,
+         named + ":8: cell 4 4 drops 1100 cm along its edge, a drop a car would fall through "
+                 "(at most 1000 cm)\n"},
+        {"road too steep", kRoad,
+         [&] {
+             std::vector<std::string> h = flat;
+             h[5] = "000300";
+             return h;
+         }(),
+         100000,
+         named + ":12: cell 2 0 rises 300 cm along its edge, more than a car climbs (at most "
+                 "200 cm)\n"},
+        {"missing start",
+         {".....", ".....", ".....", ".....", "=F==F"},
+         flat,
+         100000,
+         map + ":2: the start segment start is not in the map\n"},
+        {"start not flat", kRoad, tilted, 100000, map + ":2: the start cell 0 0 is not flat\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const bool ok = Read("drive 1 =SF", c.rows, c.time, c.heights);
+        if (c.error.empty()) {
+            EXPECT_TRUE(ok) << GetError();
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(std::string(GetError()), c.error);
+        }
     }
 }
 
