@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/win/yWinTiming.h"
 #include "lib/base/yError.h"
 #include "platform/win32/yGraphics16WD.h"
 #include "platform/win32/yMSWIO.h"
@@ -22,20 +23,6 @@
 #include "tests/support/yWDTestScene.h"
 
 namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
-double Median(std::vector<double>& v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void FreeTexture(yBitmap16* texture)
 {
@@ -81,7 +68,7 @@ int VRNMain(int argc, char** argv)
     for (int r = 0; r < 3 * repeats; ++r) {
         const int kind = r % 3;
         yMSWIO::PumpEvents();  // ends the lock of the frames before
-        const double start = Seconds();
+        const double start = TimingSeconds();
         for (int i = 0; i < frames; ++i) {
             if (kind == 0) {
                 DrawScene(back, texture);
@@ -92,10 +79,10 @@ int VRNMain(int argc, char** argv)
                 DrawScene(plain, memoryTexture);
             }
         }
-        const double us = (Seconds() - start) * 1e6 / frames;
+        const double us = (TimingSeconds() - start) * 1e6 / frames;
         (kind == 0 ? presented : kind == 1 ? drawn : inMemory).push_back(us);
     }
-    const double p = Median(presented), d = Median(drawn), m = Median(inMemory);
+    const double p = TimingMedian(presented), d = TimingMedian(drawn), m = TimingMedian(inMemory);
     printf(
         "median of %d x %d frames at %dx%d%s: back surface + Present %.0f us, back surface "
         "%.0f us, memory driver %.0f us; ratios %.2f and %.2f\n",
