@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/win/yWinTiming.h"
 #include "engine3d/yEngineTypes.h"
 #include "lib/base/yError.h"
 #include "lib/base/yHeap.h"
@@ -24,14 +25,6 @@ bool OwnBlock(void* p)
 {
     const char* c = static_cast<const char*>(p);
     return heap.Base() && c >= heap.Base() && c < heap.Base() + heap.Reserved();
-}
-
-double Seconds()
-{
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) / double(f.QuadPart);
 }
 
 // One load and release of the level; false with the error text.
@@ -92,12 +85,12 @@ int main(int argc, char** argv)
     std::vector<double> times[2];
     for (int i = 0; i < 2 * repeats; i++) {
         onVirtualHeap = (i % 2) != 0;
-        double start = Seconds();
+        double start = TimingSeconds();
         if (!LoadLevel(file, &graphics)) {
             fprintf(stderr, "%s", GetError() ? GetError() : "unreported error\n");
             return 1;
         }
-        times[onVirtualHeap].push_back(Seconds() - start);
+        times[onVirtualHeap].push_back(TimingSeconds() - start);
     }
     onVirtualHeap = false;
     for (auto& t : times)

@@ -11,25 +11,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/win/yWinTiming.h"
 #include "platform/win32/yMSWIO.h"
 
 namespace {
 
-double Seconds()
-{
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
 volatile DWORD sink;
-
-double Median(std::vector<double>& v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -47,7 +34,7 @@ int VRNMain(int argc, char** argv)
     std::vector<double> pump, tick;
     for (int r = 0; r < 2 * repeats; ++r) {
         const bool pumping = (r % 2) != 0;
-        const double start = Seconds();
+        const double start = TimingSeconds();
         if (pumping) {
             for (int i = 0; i < calls; ++i)
                 yMSWIO::PumpEvents();
@@ -55,9 +42,9 @@ int VRNMain(int argc, char** argv)
             for (int i = 0; i < calls; ++i)
                 sink = GetTickCount();
         }
-        (pumping ? pump : tick).push_back((Seconds() - start) * 1e9 / calls);
+        (pumping ? pump : tick).push_back((TimingSeconds() - start) * 1e9 / calls);
     }
-    const double p = Median(pump), t = Median(tick);
+    const double p = TimingMedian(pump), t = TimingMedian(tick);
     printf("median of %d x %d calls: PumpEvents %.1f ns, GetTickCount %.1f ns, ratio %.1f\n",
            repeats, calls, p, t, p / t);
     return 0;

@@ -12,25 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/win/yWinTiming.h"
 #include "lib/dev/ySound.h"
 #include "lib/dev/ySoundDrv.h"
 #include "platform/win32/ySoundWN.h"
-
-namespace {
-double Seconds()
-{
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return double(t.QuadPart) / double(f.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-}  // namespace
 
 int main()
 {
@@ -73,18 +58,18 @@ int main()
 
     std::vector<double> thread, mixer;
     for (int i = 0; i < kRepeats; i++) {
-        double t0 = Seconds();
+        double t0 = TimingSeconds();
         ySoundDrv16WN::MixBuffer(&state, &header);
-        double t1 = Seconds();
+        double t1 = TimingSeconds();
         waveOutReset(device);
         waveOutPause(device);
-        double t2 = Seconds();
+        double t2 = TimingSeconds();
         yMixFragment(voices.data(), kVoices, state.voiceShift, false, kRate, plain.data(), bytes);
-        double t3 = Seconds();
+        double t3 = TimingSeconds();
         thread.push_back(t1 - t0);
         mixer.push_back(t3 - t2);
     }
-    double a = Median(thread) * 1e6, b = Median(mixer) * 1e6;
+    double a = TimingMedian(thread) * 1e6, b = TimingMedian(mixer) * 1e6;
     printf(
         "one buffer (%u bytes, %d voices): thread %.2f us, yMixFragment alone %.2f us, "
         "ratio %.2f\n",

@@ -140,21 +140,13 @@ void yRegion16::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
     int a, b, c, d;
     if (!ClipRect(x, y, w, h, &a, &b, &c, &d))
         return;
-    const int bh = bitmap->GetHeight();
-    const bool visible = bitmap->GetWidth() > 0;
-    int64_t step = (static_cast<int64_t>(bh) << 16) / h;
-    int above = -1;  // the source row of the row above, when it was drawn
-    for (int r = c; r < d; r++) {
-        int row = static_cast<int>((step / 2 + (r - static_cast<int64_t>(y)) * step) >> 16);
-        // A repeated source row is the row above again.
-        if (row == above) {
+    ScaledRows(
+        y, h, c, d, bitmap->GetHeight(), bitmap->GetWidth() > 0,
+        [&](int r, int row) { ScaledRow(x, r, w, bitmap, row); },
+        [&](int r) {
             uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
             std::memcpy(dst, dst - width, static_cast<size_t>(b - a) * 2);
-            continue;
-        }
-        ScaledRow(x, r, w, bitmap, row);
-        above = visible && row >= 0 && row < bh ? row : -1;
-    }
+        });
 }
 
 void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)

@@ -25,6 +25,27 @@ inline bool ClipRange(int64_t start, int64_t length, int lo, int hi, int* a, int
     return true;
 }
 
+// Rows c..d-1 (clipped, origin-relative) of a bitmap of height sourceHeight
+// scaled to height h at row y: each drawn by row(r, sourceRow), except that
+// a source row repeated from the row above is copied by copyAbove(r).
+// visible: the bitmap has pixels (a row of width 0 draws nothing).
+template <class Row, class CopyAbove>
+void ScaledRows(int y, int h, int c, int d, int sourceHeight, bool visible, Row row,
+                CopyAbove copyAbove)
+{
+    int64_t step = (static_cast<int64_t>(sourceHeight) << 16) / h;
+    int above = -1;  // the source row of the row above, when it was drawn
+    for (int r = c; r < d; r++) {
+        int source = static_cast<int>((step / 2 + (r - static_cast<int64_t>(y)) * step) >> 16);
+        if (source == above) {
+            copyAbove(r);
+            continue;
+        }
+        row(r, source);
+        above = visible && source >= 0 && source < sourceHeight ? source : -1;
+    }
+}
+
 // Subdivision steps of the textured spans by distance to the horizon.
 constexpr int kTextureStepCount = 1600;
 int TextureStep(int index);

@@ -32,14 +32,17 @@ inline void DrawScene(yRegion* r, yBitmap16* texture)
     const uint32_t bars[] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
     for (int i = 0; i < 4; i++)
         r->FillRect(i * w / 4, 0, w / 4, h / 8, bars[i]);
-    // A receding floor, textured and shaded, and a keyed wall.
+    // A receding floor, textured and shaded, and a keyed wall, each over
+    // many repeats of the whole texture. The floor's horizon lies at
+    // a quarter of the height, above its top edge.
     const float fx[] = {fw * 0.4f, fw * 0.6f, fw, 0.0f}, fy[] = {fh * 0.3f, fh * 0.3f, fh, fh};
-    r->TexturePolygonF(fx, fy, 4, texture, false, 0, 80.0f, 16.0f / fw, 0.0f, 0.0f, 0.0f,
-                       -16.0f / fh, 16.0f, 0.0f, 0.02f, 0.01f);
+    const float floorS = 24.0f * fh / fw, floorT = 6.0f * fh;
+    r->TexturePolygonF(fx, fy, 4, texture, false, 0, 80.0f, floorS, 0.0f, -floorS * fw * 0.5f, 0.0f,
+                       0.0f, floorT, 0.0f, 1.0f, -fh * 0.25f);
     const float wx[] = {fw * 0.05f, fw * 0.45f, fw * 0.45f, fw * 0.05f},
                 wy[] = {fh * 0.15f, fh * 0.25f, fh * 0.55f, fh * 0.7f};
-    r->TexturePolygonF(wx, wy, 4, texture, true, 0xF81F, 100.0f, 0.08f, 0.0f, 0.0f, 0.0f, 0.1f,
-                       0.0f, -0.002f, 0.0f, 1.2f);
+    r->TexturePolygonF(wx, wy, 4, texture, true, 0xF81F, 100.0f, 48.0f / fw, 0.0f, 0.0f, 0.0f,
+                       48.0f / fh, 0.0f, -1.0f / fw, 0.0f, 1.2f);
     const float bx[] = {fw * 0.5f, fw * 0.95f, fw * 0.7f}, by[] = {fh * 0.2f, fh * 0.4f, fh * 0.9f};
     r->BlendPolygonF(bx, by, 3, 0x07FF, 45.0f);
     r->BlendRect(w / 10, h / 2, w / 3, h / 5, 0xF800, 30.0f);

@@ -224,21 +224,13 @@ void yRegion16WDOf<Format>::PutBitmapScaled(int x, int y, int w, int h, yBitmap*
     int a, b, c, d;
     if (!ClipRect(x, y, w, h, &a, &b, &c, &d))
         return;
-    const int bh = bitmap->GetHeight();
-    const bool visible = bitmap->GetWidth() > 0;
-    int64_t step = (static_cast<int64_t>(bh) << 16) / h;
-    int above = -1;  // the source row of the row above, when it was drawn
-    for (int r = c; r < d; r++) {
-        int row = static_cast<int>((step / 2 + (r - static_cast<int64_t>(y)) * step) >> 16);
-        // A repeated source row is the surface row above again.
-        if (row == above) {
+    ScaledRows(
+        y, h, c, d, bitmap->GetHeight(), bitmap->GetWidth() > 0,
+        [&](int r, int row) { ScaledRow(x, r, w, bitmap, row); },
+        [&](int r) {
             if (uint16_t* dst = At(a + originX, r + originY))
                 std::memmove(dst, dst - Pitch16(), static_cast<size_t>(b - a) * Format::kStep * 2);
-            continue;
-        }
-        ScaledRow(x, r, w, bitmap, row);
-        above = visible && row >= 0 && row < bh ? row : -1;
-    }
+        });
 }
 
 template <class Format>

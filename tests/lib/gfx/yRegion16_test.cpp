@@ -2,125 +2,39 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 #include <vector>
 
 #include "lib/gfx/yBitmap.h"
 #include "tests/lib/gfx/yGfxTestDriver.h"
+#include "tests/support/yRegionScene.h"
 
 namespace {
 
-struct Bitmap {
-    Bitmap(int w, int h, std::mt19937* rng, uint16_t key)
-    {
-        yBitmap* bm = nullptr;
-        TestDriver()->CreateBitmap(&bm, w, h);
-        b = static_cast<yBitmap16*>(bm);
-        for (int i = 0; i < w * h; i++)
-            b->GetPixels()[i] = (*rng)() % 3 == 0 ? key : static_cast<uint16_t>((*rng)());
-    }
-    ~Bitmap()
-    {
-        b->Done();
-        delete b;
-    }
-    yBitmap16* b;
-};
+using Bitmap = yTestBitmap16;
 
 // The same drawing through yRegion16 and through the base algorithms must give
 // the same pixels wherever the fast paths promise the base's result.
 TEST(Region16, FastPathsAgreeWithTheBaseBitForBit)
 {
-    const int w = 37, h = 29;
-    const uint16_t key = 0xF81F;
-    std::mt19937 rng(11);
-    auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    std::vector<uint16_t> fastPixels(w * h), basePixels(w * h);
-    for (int i = 0; i < w * h; i++)
-        fastPixels[i] = basePixels[i] = static_cast<uint16_t>(rng());
-    std::vector<Bitmap*> bitmaps;
-    const int sizes[][2] = {{1, 1}, {2, 3}, {7, 5}, {16, 16}, {50, 40}, {0, 4}, {4, 0}, {13, 1}};
-    for (auto& s : sizes)
-        bitmaps.push_back(new Bitmap(s[0], s[1], &rng, key));
-    Bitmap grabFast(9, 7, &rng, key), grabBase(9, 7, &rng, key);
-    for (int i = 0; i < 63; i++)
-        grabBase.b->GetPixels()[i] = grabFast.b->GetPixels()[i];
-    std::vector<uint16_t> sourcePixels(20 * 20);
-    for (uint16_t& p : sourcePixels)
-        p = static_cast<uint16_t>(rng());
-    yRegion16 source16;
-    source16.Init(20, 20, 2, 3, 0, 0, 20, 20, TestDriver(), sourcePixels.data());
-
+    const int w = yRegionScene::kWidth, h = yRegionScene::kHeight;
+    yRegionScene scene(TestDriver(), 11, yRegionScene::BasicOps());
+    std::vector<uint16_t> fastPixels = scene.picture, basePixels = scene.picture;
     for (int step = 0; step < 4000; step++) {
-        int ox = rnd(-8, 8), oy = rnd(-8, 8);
-        int cx1 = rnd(-10, 20), cy1 = rnd(-10, 20), cx2 = rnd(0, 45), cy2 = rnd(0, 35);
+        scene.Next();
         yRegion16 fast;
         yRegionPlain base;
-        fast.Init(w, h, ox, oy, cx1, cy1, cx2, cy2, TestDriver(), fastPixels.data());
-        base.Init(w, h, ox, oy, cx1, cy1, cx2, cy2, TestDriver(), basePixels.data());
-        int x = rnd(-20, 45), y = rnd(-20, 40), a = rnd(-5, 50), b = rnd(-5, 40);
-        uint32_t pixel = static_cast<uint32_t>(rng());  // high bits are dropped
-        yBitmap16* bm = bitmaps[rnd(0, static_cast<int>(bitmaps.size()) - 1)]->b;
-        int op = rnd(0, 12);
-        std::function<void(yRegion*)> draw;
-        switch (op) {
-            case 0:
-                draw = [&](yRegion* r) { r->PutPixel(x, y, pixel); };
-                break;
-            case 1:
-                draw = [&](yRegion* r) { r->HLine(x, y, a, pixel); };
-                break;
-            case 2:
-                draw = [&](yRegion* r) { r->VLine(x, y, b, pixel); };
-                break;
-            case 3:
-                draw = [&](yRegion* r) { r->FillRect(x, y, a, b, pixel); };
-                break;
-            case 4:
-                draw = [&](yRegion* r) { r->PutBitmap(x, y, bm); };
-                break;
-            case 5:
-                draw = [&](yRegion* r) { r->PutBitmapKeyed(x, y, bm, key); };
-                break;
-            case 6:
-                draw = [&](yRegion* r) { r->PutBitmapScaled(x, y, a, b, bm); };
-                break;
-            case 7:
-                draw = [&](yRegion* r) { r->ScaledRow(x, y, a, bm, rnd(-1, 3)); };
-                break;
-            case 8:
-                draw = [&](yRegion* r) { r->FillRoundRect(x, y, a, b, 6.5f, 4.0f, pixel); };
-                break;
-            case 9:
-                draw = [&](yRegion* r) { r->DashedFrameRect(x, y, a, b, pixel, ~pixel, 3, 2); };
-                break;
-            case 10:
-                draw = [&](yRegion* r) { r->StretchRegion(x, y, a, b, &source16, -3, 1, 30, 12); };
-                break;
-            case 11:
-                draw = [&](yRegion* r) {
-                    r->FillTriangle(x, y, a, b, rnd(-10, 40), rnd(-10, 40), 0, pixel);
-                };
-                break;
-            default:
-                fast.GetBitmap(grabFast.b, x, y);
-                base.GetBitmap(grabBase.b, x, y);
-                ASSERT_EQ(
-                    std::vector<uint16_t>(grabFast.b->GetPixels(), grabFast.b->GetPixels() + 63),
-                    std::vector<uint16_t>(grabBase.b->GetPixels(), grabBase.b->GetPixels() + 63))
-                    << "GetBitmap at step " << step;
-                continue;
+        fast.Init(w, h, scene.ox, scene.oy, scene.cx1, scene.cy1, scene.cx2, scene.cy2,
+                  TestDriver(), fastPixels.data());
+        base.Init(w, h, scene.ox, scene.oy, scene.cx1, scene.cy1, scene.cx2, scene.cy2,
+                  TestDriver(), basePixels.data());
+        if (scene.Reads()) {
+            ASSERT_EQ(scene.Grab(0, &fast), scene.Grab(1, &base)) << "GetBitmap at step " << step;
+            continue;
         }
-        // The rnd() inside a lambda must give both regions the same value.
-        std::mt19937 saved = rng;
-        draw(&fast);
-        rng = saved;
-        draw(&base);
-        ASSERT_EQ(fastPixels, basePixels) << "operation " << op << " at step " << step;
+        scene.Draw(&fast, &base);
+        ASSERT_EQ(fastPixels, basePixels) << "operation " << scene.op << " at step " << step;
     }
-    for (Bitmap* b : bitmaps)
-        delete b;
 }
 
 TEST(Region16, RawSpansAndClone)
@@ -189,7 +103,7 @@ TEST(Region16, BlendThroughTheBrightnessTable)
 TEST(Region16, KeyedBitmapOfOnlyTheKeyChangesNothing)
 {
     std::mt19937 rng(3);
-    Bitmap keyOnly(5, 4, &rng, 0x07E0);
+    Bitmap keyOnly(TestDriver(), 5, 4, &rng, 0x07E0);
     for (int i = 0; i < 20; i++)
         keyOnly.b->GetPixels()[i] = 0x07E0;
     std::vector<uint16_t> pixels(10 * 10, 0x1111), before = pixels;
@@ -203,7 +117,7 @@ TEST(Region16, KeyedBitmapOfOnlyTheKeyChangesNothing)
 TEST(Region16, ScaledRowOfAnEmptyBitmapReadsNothing)
 {
     std::mt19937 rng(5);
-    Bitmap empty(0, 3, &rng, 0);
+    Bitmap empty(TestDriver(), 0, 3, &rng, 0);
     std::vector<uint16_t> pixels(8, 0x2222), before = pixels;
     yRegion16 r;
     r.Init(8, 1, 0, 0, 0, 0, 8, 1, TestDriver(), pixels.data());

@@ -10,6 +10,7 @@
 
 #include "lib/gfx/yBitmap.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/support/yRegionScene.h"
 #include "tests/support/yWDMemSurfaces.h"
 
 namespace {
@@ -24,21 +25,10 @@ yGraphics16Mem* Driver()
     return driver;
 }
 
-struct Bitmap {
-    Bitmap(int w, int h, std::mt19937* rng, uint16_t key)
+struct Bitmap : yTestBitmap16 {
+    Bitmap(int w, int h, std::mt19937* rng, uint16_t key) : yTestBitmap16(Driver(), w, h, rng, key)
     {
-        yBitmap* bm = nullptr;
-        Driver()->CreateBitmap(&bm, w, h);
-        b = static_cast<yBitmap16*>(bm);
-        for (int i = 0; i < w * h; i++)
-            b->GetPixels()[i] = (*rng)() % 3 == 0 ? key : static_cast<uint16_t>((*rng)());
     }
-    ~Bitmap()
-    {
-        b->Done();
-        delete b;
-    }
-    yBitmap16* b;
 };
 
 struct Kind {
@@ -96,154 +86,33 @@ struct Screen {
 // pixel, converted and doubled, and reads must give the picture back.
 TEST(Region16WD, RandomScenesEqualTheMemoryPicture)
 {
-    const int w = 41, h = 29;
-    const uint16_t key = 0xF81F;
+    const int w = yRegionScene::kWidth, h = yRegionScene::kHeight;
+    std::vector<yRegionScene::Op> ops = yRegionScene::BasicOps(), more = yRegionScene::FloatOps();
+    ops.insert(ops.end(), more.begin(), more.end());
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
-        std::mt19937 rng(23);
-        auto rnd = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        auto rndF = [&](float lo, float hi) {
-            return std::uniform_real_distribution<float>(lo, hi)(rng);
-        };
+        yRegionScene scene(Driver(), 23, ops);
         Screen screen(kind, w, h);
-        std::vector<uint16_t> picture(w * h);
-        for (uint16_t& p : picture)
-            p = static_cast<uint16_t>(rng());
+        std::vector<uint16_t> picture = scene.picture;
         screen.Quantise(&picture);
         screen.Fill(picture);
-        std::vector<std::unique_ptr<Bitmap>> bitmaps;
-        const int sizes[][2] = {{1, 1}, {2, 3}, {7, 5}, {16, 16}, {50, 40}, {0, 4}, {4, 0}, {8, 4}};
-        for (auto& s : sizes)
-            bitmaps.emplace_back(new Bitmap(s[0], s[1], &rng, key));
-        Bitmap grabWD(9, 7, &rng, key), grabMem(9, 7, &rng, key);
-        std::copy(grabMem.b->GetPixels(), grabMem.b->GetPixels() + 63, grabWD.b->GetPixels());
-        std::vector<uint16_t> sourcePixels(20 * 20);
-        for (uint16_t& p : sourcePixels)
-            p = static_cast<uint16_t>(rng());
-        yRegion16 source;
-        source.Init(20, 20, 2, 3, 0, 0, 20, 20, Driver(), sourcePixels.data());
-
         for (int step = 0; step < 3000; step++) {
-            int ox = rnd(-8, 8), oy = rnd(-8, 8);
-            int cx1 = rnd(-10, 20), cy1 = rnd(-10, 20), cx2 = rnd(0, 50), cy2 = rnd(0, 35);
-            std::unique_ptr<yRegion16WD> wd = screen.Region(ox, oy, cx1, cy1, cx2, cy2);
+            scene.Next();
+            std::unique_ptr<yRegion16WD> wd =
+                screen.Region(scene.ox, scene.oy, scene.cx1, scene.cy1, scene.cx2, scene.cy2);
             yRegion16 mem;
-            mem.Init(w, h, ox, oy, cx1, cy1, cx2, cy2, Driver(), picture.data());
-            int x = rnd(-20, 50), y = rnd(-20, 40), a = rnd(-5, 50), b = rnd(-5, 40);
-            uint32_t pixel = static_cast<uint32_t>(rng());
-            float percent = rndF(-10.0f, 110.0f);
-            yBitmap16* bm = bitmaps[rnd(0, static_cast<int>(bitmaps.size()) - 1)]->b;
-            float xs[5], ys[5];
-            int count = rnd(3, 5);
-            for (int i = 0; i < count; i++) {
-                xs[i] = rndF(-15.0f, 55.0f);
-                ys[i] = rndF(-15.0f, 45.0f);
+            mem.Init(w, h, scene.ox, scene.oy, scene.cx1, scene.cy1, scene.cx2, scene.cy2, Driver(),
+                     picture.data());
+            if (scene.Reads()) {
+                ASSERT_EQ(scene.Grab(0, wd.get()), scene.Grab(1, &mem))
+                    << "GetBitmap at step " << step;
+                continue;
             }
-            float m[9];
-            for (float& v : m)
-                v = rndF(-2.0f, 2.0f);
-            m[6] *= 0.01f;
-            m[7] *= 0.01f;
-            m[8] = rndF(0.5f, 2.0f);
-            int op = rnd(0, 19);
-            std::function<void(yRegion*)> draw;
-            switch (op) {
-                case 0:
-                    draw = [&](yRegion* r) { r->PutPixel(x, y, pixel); };
-                    break;
-                case 1:
-                    draw = [&](yRegion* r) { r->HLine(x, y, a, pixel); };
-                    break;
-                case 2:
-                    draw = [&](yRegion* r) { r->VLine(x, y, b, pixel); };
-                    break;
-                case 3:
-                    draw = [&](yRegion* r) { r->FillRect(x, y, a, b, pixel); };
-                    break;
-                case 4:
-                    draw = [&](yRegion* r) { r->PutBitmap(x, y, bm); };
-                    break;
-                case 5:
-                    draw = [&](yRegion* r) { r->PutBitmapKeyed(x, y, bm, key); };
-                    break;
-                case 6:
-                    draw = [&](yRegion* r) { r->PutBitmapScaled(x, y, a, b, bm); };
-                    break;
-                case 7:
-                    draw = [&](yRegion* r) { r->ScaledRow(x, y, a, bm, rnd(-1, 5)); };
-                    break;
-                case 8:
-                    draw = [&](yRegion* r) { r->BlendRect(x, y, a, b, pixel, percent); };
-                    break;
-                case 9:
-                    draw = [&](yRegion* r) { r->Line(x, y, a, b, pixel); };
-                    break;
-                case 10:
-                    draw = [&](yRegion* r) {
-                        r->StretchRegion(x, y, a, b, &source, -3, 1, 30, 12);
-                    };
-                    break;
-                case 11:
-                    draw = [&](yRegion* r) { r->FillPolygonF(xs, ys, count, pixel); };
-                    break;
-                case 12:
-                    draw = [&](yRegion* r) { r->BlendPolygonF(xs, ys, count, pixel, percent); };
-                    break;
-                case 13:
-                case 14:
-                    draw = [&](yRegion* r) {
-                        r->TexturePolygonF(xs, ys, count, bm, op == 14, key, percent, m[0], m[1],
-                                           m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
-                    };
-                    break;
-                case 15:
-                    draw = [&](yRegion* r) {
-                        r->ThickLineF(xs[0], ys[0], xs[1], ys[1], rndF(0.5f, 6.0f), pixel, false);
-                    };
-                    break;
-                case 16:
-                    draw = [&](yRegion* r) {
-                        r->ArcF(xs[0], ys[0], rndF(1.0f, 20.0f), rndF(1.0f, 20.0f), pixel,
-                                rndF(0.0f, 6.3f), rndF(-7.0f, 7.0f), rndF(0.0f, 5.0f),
-                                rndF(0.0f, 5.0f));
-                    };
-                    break;
-                case 17:
-                    draw = [&](yRegion* r) {
-                        r->FillRoundRect(x, y, a, b, rndF(0.0f, 8.0f), rndF(0.0f, 8.0f), pixel);
-                    };
-                    break;
-                case 18:
-                    // Through a clone with its own origin and clip.
-                    draw = [&](yRegion* r) {
-                        yRegion* clone = nullptr;
-                        ASSERT_TRUE(r->Clone(&clone));
-                        clone->SetOrigin(ox + 3, oy - 2);
-                        clone->SetClip(cx1 + 1, cy1, cx2 - 2, cy2);
-                        clone->FillRect(x, y, a, b, pixel);
-                        clone->PutBitmapKeyed(y, x, bm, key);
-                        clone->Done();
-                        delete clone;
-                    };
-                    break;
-                default:
-                    wd->GetBitmap(grabWD.b, x, y);
-                    mem.GetBitmap(grabMem.b, x, y);
-                    ASSERT_EQ(
-                        std::vector<uint16_t>(grabWD.b->GetPixels(), grabWD.b->GetPixels() + 63),
-                        std::vector<uint16_t>(grabMem.b->GetPixels(), grabMem.b->GetPixels() + 63))
-                        << "GetBitmap at step " << step;
-                    continue;
-            }
-            // The rnd() inside a lambda must give both regions the same value.
-            std::mt19937 saved = rng;
-            draw(wd.get());
-            rng = saved;
-            draw(&mem);
+            scene.Draw(wd.get(), &mem);
             screen.Quantise(&picture);
             ASSERT_EQ(screen.surfaces.words[0], screen.Expected(picture))
-                << "operation " << op << " at step " << step;
-            int px = rnd(0, w - 1), py = rnd(0, h - 1);
+                << "operation " << scene.op << " at step " << step;
+            int px = scene.Rnd(0, w - 1), py = scene.Rnd(0, h - 1);
             ASSERT_EQ(wd->GetPixelRaw(px, py), picture[py * w + px]) << "read at step " << step;
             if (step % 50 == 0)
                 screen.surfaces.Unlock();
