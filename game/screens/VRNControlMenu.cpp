@@ -413,9 +413,14 @@ VRNInputDeviceMenu::VRNInputDeviceMenu()
 
 namespace {
 
-// The device code of each of the menu's buttons, in their order.
-const int kMenuCodes[6] = {kDeviceKeyboard,  kDeviceJoystick1, kDeviceJoystick2,
-                           kDeviceJoystick3, kDeviceJoystick4, kDeviceMouse};
+// The device code of each of the menu's buttons: code 0, the four
+// joysticks, the mouse.
+int MenuCode(int button)
+{
+    if (button == 0)
+        return kDeviceKeyboard;
+    return button <= 4 ? JoystickDeviceCode(button - 1) : kDeviceMouse;
+}
 
 }  // namespace
 
@@ -464,7 +469,7 @@ bool VRNInputDeviceMenu::Create(yWindow* parent, VRNLook* menuLook, VRNConfig* c
     const int current = config->inputDevice[player];
     for (int i = 0; i < 6; i++) {
         highlights->Add(buttons[i], uint8_t(GetHotkey(texts[i])), i, 0);
-        if (kMenuCodes[i] == current)
+        if (MenuCode(i) == current)
             highlights->SetHighlight(i, 0);
     }
     CenterOnParent(this);
@@ -493,7 +498,7 @@ bool VRNInputDeviceMenu::HandleInput(int x, int y, bool inside, uint32_t mouseBu
     const int clicked = TakeClicked();
     if (clicked < 0)
         return true;
-    const int code = kMenuCodes[clicked];
+    const int code = MenuCode(clicked);
     for (uint8_t& device : config->inputDevice)
         if (device == code)
             device = kDeviceKeyboard;

@@ -480,6 +480,15 @@ TEST_F(Controls, AxesDialogTextsAndReset)
     SetLanguage(0);
     VRNJoyFuncDlg* d = MakeAxes(3);
     ASSERT_TRUE(d);
+    // A code outside the set is replaced through the chooser.
+    Click(d->controlButton[8]);
+    ASSERT_TRUE(d->chooser);
+    Click(d->chooser->buttons[20]);
+    Steps();
+    EXPECT_EQ(controls[8], 20);
+    EXPECT_STREQ(d->controlButton[8]->GetText(),
+                 "\x82"
+                 "Button 5\x83");
     Click(d->resetButton);
     EXPECT_EQ(std::vector<uint8_t>(controls, controls + 9),
               (std::vector<uint8_t>{2, 2, 3, 3, 16, 17, 1, 19, 20}));
