@@ -630,4 +630,23 @@ TEST_F(Controls, Pictures)
     }
 }
 
+// The screen closing its windows back to front closes the sub-dialogs
+// before their openers, which must not touch them then.
+TEST_F(Controls, TheScreenClosesEverythingOpen)
+{
+    sticks[0].needsCalibration = true;
+    config->inputDevice[0] = 1;
+    VRNControlMenu* menu = MakeMenu();
+    ASSERT_TRUE(menu);
+    Click(menu->calibrateButton[0]);
+    Click(menu->axesButton[0]);
+    std::vector<VRNJoyFuncDlg*> axes = Open<VRNJoyFuncDlg>();
+    ASSERT_EQ(axes.size(), 1u);
+    Click(axes[0]->altButton[0]);
+    EXPECT_EQ(Open<VRNSelJoyControlDlg>().size(), 1u);
+    EXPECT_EQ(Open<VRNCaliJoyDialog>().size(), 1u);
+    screen.Close();
+    EXPECT_EQ(sticks[0].calibrationsEnded, 1);
+}
+
 }  // namespace
