@@ -190,6 +190,15 @@ public:
         return pixels;
     }
     std::vector<uint16_t> Picture() const { return Picture(0, 0, width, height); }
+    // Paints and compares the screen under a window with folder/name.
+    ::testing::AssertionResult WindowMatchesGolden(yWindow* w, const std::string& folder,
+                                                   const std::string& name)
+    {
+        Paint();
+        return MatchesGolden(folder, name,
+                             Picture(w->GetX1(), w->GetY1(), w->GetWidth(), w->GetHeight()).data(),
+                             w->GetWidth(), w->GetHeight());
+    }
 
     yTestInputDriver driver;
     yRegion* screen = nullptr;

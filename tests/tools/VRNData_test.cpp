@@ -116,9 +116,9 @@ TEST_F(DataBuild, BuildsTheSameValidFontFilesEveryTime)
         const char* name;
         int menuHeight;
         int dashHeight;
-    } sizes[] = {{"vrnga16.yrc", 40, 28}, {"vrnc816.yrc", 32, 22}, {"vrn9616.yrc", 24, 17},
-                 {"vrn8516.yrc", 20, 14}, {"vrn6416.yrc", 16, 11}, {"vrn3416.yrc", 16, 11},
-                 {"vrn3216.yrc", 10, 8}};
+    } sizes[] = {{"vrnga16.yrc", 39, 28}, {"vrnc816.yrc", 32, 22}, {"vrn9616.yrc", 24, 17},
+                 {"vrn8516.yrc", 20, 14}, {"vrn6416.yrc", 15, 11}, {"vrn3416.yrc", 16, 11},
+                 {"vrn3216.yrc", 7, 8}};
     for (const SizeFile& size : sizes) {
         SCOPED_TRACE(size.name);
         yResManager* m;

@@ -16,6 +16,7 @@
 #include "lib/base/yError.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yJoystickLinux.h"
+#include "tests/game/core/VRNInputTestKit.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yTestLinuxJoystick.h"
 
@@ -66,21 +67,9 @@ protected:
     {
         yTestJoyDevicesReset();
         ClearError();
-        config = std::make_unique<VRNConfig>();
-        memset(config.get(), 0, sizeof(VRNConfig));
-        memcpy(config->joysticks[0].controls, DefaultControls, 9);
-        memcpy(config->joysticks[0].altControls, DefaultAltControls, 9);
-        savedConfig = App.config;
-        App.config = config.get();
     }
-    void TearDown() override
-    {
-        App.joysticks[0] = nullptr;
-        App.config = savedConfig;
-        yTestJoyDevicesRestore();
-    }
-    std::unique_ptr<VRNConfig> config;
-    VRNConfig* savedConfig = nullptr;
+    void TearDown() override { yTestJoyDevicesRestore(); }
+    VRNTestJoyConfig config;
 };
 
 TEST_F(InputLinuxJoystick, EventDeviceDrivesAndFeelsTheForce)

@@ -10,6 +10,7 @@
 #include "game/core/VRNApp.h"
 #include "game/core/VRNConfig.h"
 #include "lib/base/yError.h"
+#include "tests/game/core/VRNInputTestKit.h"
 #include "tests/support/yTestInput.h"
 #include "tests/support/yTestJoystick.h"
 
@@ -138,19 +139,8 @@ class JoystickInput : public testing::Test {
 protected:
     void SetUp() override
     {
-        config = std::make_unique<VRNConfig>();
-        memset(config.get(), 0, sizeof(VRNConfig));
-        memcpy(config->joysticks[0].controls, DefaultControls, 9);
-        memcpy(config->joysticks[0].altControls, DefaultAltControls, 9);
-        savedConfig = App.config;
-        App.config = config.get();
         App.joysticks[0] = &joystick;
         ASSERT_TRUE(joystick.Init());
-    }
-    void TearDown() override
-    {
-        App.joysticks[0] = nullptr;
-        App.config = savedConfig;
     }
     void Make(VRNBasicInput* secondary = nullptr)
     {
@@ -163,11 +153,10 @@ protected:
         key = 0;
         input.Read(&key, mapShown, ms, 0);
     }
-    uint8_t* Controls() { return config->joysticks[0].controls; }
-    uint8_t* AltControls() { return config->joysticks[0].altControls; }
+    uint8_t* Controls() { return config.Controls(0); }
+    uint8_t* AltControls() { return config.AltControls(0); }
 
-    std::unique_ptr<VRNConfig> config;
-    VRNConfig* savedConfig = nullptr;
+    VRNTestJoyConfig config;
     yTestInputDriver driver;
     yTestJoystick joystick;
     VRNJoystickInput input;

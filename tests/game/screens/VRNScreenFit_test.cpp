@@ -7,10 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "game/core/VRNApp.h"
+#include "game/core/VRNConfig.h"
 #include "game/core/VRNGraphicsMode.h"
+#include "game/screens/VRNCaliJoyDialog.h"
+#include "game/screens/VRNControlMenu.h"
 #include "game/screens/VRNEndLevelDialogs.h"
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNHelpDialog.h"
+#include "game/screens/VRNJoyFuncDlg.h"
 #include "game/screens/VRNSaveConfigDialog.h"
 #include "game/screens/VRNStartGameDlg.h"
 #include "game/screens/VRNWaitWindow.h"
@@ -18,6 +23,7 @@
 #include "lib/base/yLanguage.h"
 #include "tests/support/VRNMenuSet.h"
 #include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yTestJoystick.h"
 
 namespace {
 
@@ -45,6 +51,31 @@ const char kMessage[] =
     "1600x1200 pixels at depth 16 on display :0; BadAlloc (insufficient resources for "
     "operation))\n";
 const std::string kPath = "/home/" + std::string(32, 'n') + "/.varnelo/" + std::string(32, 'o');
+// Joysticks for the control screens: the first needs calibration, so that
+// the control menu shows its widest layout.
+struct FitJoysticks {
+    FitJoysticks()
+    {
+        for (int i = 0; i < 4; i++) {
+            sticks[i].Init();
+            sticks[i].number = i + 1;
+            pointers[i] = &sticks[i];
+        }
+        sticks[0].needsCalibration = true;
+        config.inputDevice[0] = kDeviceJoystick1;
+        config.inputDevice[1] = kDeviceMouse;
+    }
+    yTestJoystick sticks[4];
+    yJoystick* pointers[4];
+    VRNConfig config = {};
+    float calibration[6] = {};
+};
+FitJoysticks& Joysticks()
+{
+    static FitJoysticks joysticks;
+    return joysticks;
+}
+
 // The widest level-made text: the longest time and two-digit counts.
 const int kCollected[2] = {21, 21};
 
@@ -94,6 +125,39 @@ const struct {
     {"new game, 4 levels", NewGame(4)},
     {"new game, 5 levels", NewGame(5)},
     {"new game, 6 levels", NewGame(6)},
+    {"calibration",
+     [] {
+         return Make<VRNCaliJoyDialog>([](VRNCaliJoyDialog* d) {
+             return d->Create(App.background, App.look, &Joysticks().sticks[0],
+                              Joysticks().calibration);
+         });
+     }},
+    {"control menu",
+     [] {
+         return Make<VRNControlMenu>([](VRNControlMenu* m) {
+             return m->Create(App.background, App.look, &Joysticks().config, Joysticks().pointers);
+         });
+     }},
+    {"device menu",
+     [] {
+         return Make<VRNInputDeviceMenu>([](VRNInputDeviceMenu* m) {
+             return m->Create(App.background, App.look, &Joysticks().config, 1,
+                              Joysticks().pointers);
+         });
+     }},
+    {"axes dialog",
+     [] {
+         return Make<VRNJoyFuncDlg>([](VRNJoyFuncDlg* d) {
+             return d->Create(App.background, App.look, &Joysticks().config, &Joysticks().sticks[0],
+                              1);
+         });
+     }},
+    {"control chooser",
+     [] {
+         return Make<VRNSelJoyControlDlg>([](VRNSelJoyControlDlg* d) {
+             return d->Create(App.background, App.look, 1, &Joysticks().sticks[0], 16);
+         });
+     }},
 };
 
 MakeScreen NewGame(int levels)
