@@ -1,0 +1,286 @@
+// The main menu with its quit question and the load and save menu with
+// the description dialog, over the builder's data and a save file in a
+// temporary folder, read back by its bytes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/core/VRNGraphicsMode.h"
+#include "game/screens/VRNLoadSaveMenu.h"
+#include "game/screens/VRNMainMenu.h"
+#include "game/screens/VRNSaveConfigDialog.h"
+#include "game/screens/VRNStartGameDlg.h"
+#include "lib/base/yError.h"
+#include "lib/base/yLanguage.h"
+#include "lib/gui/yButtonHighlights.h"
+#include "lib/gui/yEditText.h"
+#include "tests/support/VRNMenuSet.h"
+#include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yTempFolder.h"
+#include "tests/support/yTestFiles.h"
+
+namespace {
+
+// Offsets of the save file's slots and descriptions.
+constexpr size_t kSlotAt = 240, kDescriptionAt = 3264;
+
+class VRNMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetLanguage(0);
+        ASSERT_TRUE(temp.Made());
+        ASSERT_TRUE(screen.Open(640, 480, VARNELO_RES_DIR)) << GetError();
+        ASSERT_TRUE(set.Open(&screen.driver)) << GetError();
+        path = temp.At("save.sav");
+        App.config->ReadFileAt(path.c_str(), GraphicsModesLX);
+        App.config->highestLevel = 6;
+    }
+    void TearDown() override
+    {
+        if (menu) {
+            menu->Close();
+            delete menu;
+        }
+        for (int i = 0; i < 3; ++i)
+            screen.Step();
+        set.Close();
+        screen.Close();
+        SetLanguage(0);
+    }
+    void Make()
+    {
+        menu = new VRNMainMenu;
+        ASSERT_TRUE(menu->Create(App.background)) << GetError();
+    }
+    void Steps(int n = 4)
+    {
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(screen.Step()) << GetError();
+    }
+    void Press(int key, int steps = 4)
+    {
+        screen.Type(key);
+        Steps(steps);
+    }
+    void HoldGame(uint8_t levelNumber)
+    {
+        App.heldGame->valid = 1;
+        App.heldGame->level = levelNumber;
+        App.heldGame->players = 1;
+        App.heldGame->clock = 12345;
+    }
+    std::vector<bool> Enabled() const
+    {
+        std::vector<bool> on;
+        for (int i = 0; i < VRNMainMenu::kButtons; ++i)
+            on.push_back(menu->buttons[i]->IsEnabled());
+        return on;
+    }
+
+    yTempFolder temp;
+    VRNScreenHarness screen;
+    VRNMenuSet set;
+    std::string path;
+    VRNMainMenu* menu = nullptr;
+};
+
+TEST_F(VRNMenu, ButtonStatesFollowTheHeldAndSavedGames)
+{
+    const struct {
+        bool held;
+        int savedSlots;  // 0, 1 (slot 4) or 7
+        bool load, save;
+        int highlighted;
+    } rows[] = {
+        {false, 0, false, false, VRNMainMenu::kNewGame},
+        {false, 1, true, false, VRNMainMenu::kNewGame},
+        {false, 7, true, false, VRNMainMenu::kNewGame},
+        {true, 0, false, true, VRNMainMenu::kContinue},
+        {true, 1, true, true, VRNMainMenu::kContinue},
+        {true, 7, true, true, VRNMainMenu::kContinue},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.held << " " << r.savedSlots);
+        App.heldGame->valid = r.held;
+        for (int i = 0; i < 7; ++i)
+            App.config->savedGames[i].valid = r.savedSlots == 7 || (r.savedSlots == 1 && i == 4);
+        Make();
+        Steps(1);
+        EXPECT_EQ(Enabled(), (std::vector<bool>{true, r.load, r.save, r.save, true, true, true}));
+        EXPECT_TRUE(menu->buttons[r.highlighted]->IsHighlighted());
+        menu->Close();
+        delete menu;
+        menu = nullptr;
+    }
+}
+
+TEST_F(VRNMenu, KeysInBothLanguages)
+{
+    HoldGame(2);
+    const struct {
+        int language;
+        int continueKey, optionsKey, helpKey, exitKey, yesKey;
+    } languages[] = {{0, 'c', 'o', 'h', 'e', 'y'}, {1, 'f', 'e', 'h', 'b', 'j'}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        SetLanguage(l.language);
+        auto fresh = [&] {
+            if (menu) {
+                menu->Close();
+                delete menu;
+                menu = nullptr;
+            }
+            Steps(2);
+            Make();
+        };
+        fresh();
+        Press(l.continueKey);
+        EXPECT_EQ(menu->action, 1);
+        EXPECT_EQ(menu->level, -1);
+        fresh();
+        Press(l.optionsKey);
+        EXPECT_EQ(menu->action, 2);
+        // Esc asks; Esc there answers No.
+        fresh();
+        Press(27);
+        ASSERT_TRUE(menu->quitDialog);
+        Press(27);
+        EXPECT_FALSE(menu->quitDialog);
+        EXPECT_EQ(menu->action, 0);
+        Press(l.exitKey);
+        ASSERT_TRUE(menu->quitDialog);
+        Press(l.yesKey);
+        EXPECT_EQ(menu->action, 3);
+        // New Game's OK gives its level and players.
+        fresh();
+        Press('n');
+        ASSERT_TRUE(menu->startGameDialog);
+        Press('3');
+        Press(l.language ? 'z' : 't');
+        Press('o');
+        EXPECT_EQ(menu->action, 1);
+        EXPECT_EQ(menu->level, 3);
+        EXPECT_EQ(menu->players, 2);
+        // Help highlights Continue and closes itself.
+        fresh();
+        menu->highlights->SetHighlight(VRNMainMenu::kOptions, 0);
+        Press(l.helpKey);
+        EXPECT_TRUE(menu->buttons[VRNMainMenu::kContinue]->IsHighlighted());
+        yWindow* help = App.background->GetLastChild();
+        ASSERT_NE(help, menu);
+        const uint32_t id = help->GetId();
+        Press(27);
+        EXPECT_FALSE(App.background->FindById(id));
+        EXPECT_EQ(menu->action, 0);
+    }
+}
+
+TEST_F(VRNMenu, SavingWritesTheSlotAndItsDescription)
+{
+    // A file there already: it is loaded.
+    ASSERT_TRUE(App.config->WriteFile()) << GetError();
+    App.config->ReadFileAt(path.c_str(), GraphicsModesLX);
+    ASSERT_TRUE(App.config->fileLoaded);
+    App.config->highestLevel = 6;
+    ASSERT_TRUE(App.config->WriteFile());
+    const std::vector<uint8_t> before = FileBytes(path);
+    HoldGame(4);
+    Make();
+    Steps(1);
+    EXPECT_FALSE(menu->buttons[VRNMainMenu::kLoadGame]->IsEnabled());
+    Press('s');
+    ASSERT_TRUE(menu->loadSaveMenu);
+    Press('3');
+    ASSERT_TRUE(menu->loadSaveMenu->descriptionDialog);
+    for (char c : std::string(40, 'a'))
+        Press(c, 1);
+    screen.Type(13);
+    Steps(2);
+    screen.Type('x');  // typed while the file is written
+    Steps(3);
+    EXPECT_FALSE(menu->loadSaveMenu);
+    EXPECT_TRUE(screen.driver.keyboard.queue.empty());
+    const std::vector<uint8_t> after = FileBytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<uint8_t> want(sizeof(VRNGameState));
+    memcpy(want.data(), App.heldGame, want.size());
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + long(kSlotAt + 432 * 3),
+                                   after.begin() + long(kSlotAt + 432 * 4)),
+              want);
+    const std::string stored(reinterpret_cast<const char*>(after.data()) + kDescriptionAt + 32 * 3,
+                             32);
+    EXPECT_EQ(stored, std::string(31, 'a') + '\0');
+    EXPECT_TRUE(menu->buttons[VRNMainMenu::kLoadGame]->IsEnabled());
+    EXPECT_TRUE(menu->buttons[VRNMainMenu::kContinue]->IsHighlighted());
+}
+
+TEST_F(VRNMenu, WithoutAFileTheQuestionComesOnce)
+{
+    HoldGame(1);
+    for (int answer : {'c', 'o'}) {
+        SCOPED_TRACE(answer);
+        Make();
+        Press('s');
+        Press('1');
+        Press(13);
+        VRNLoadSaveMenu* slots = menu->loadSaveMenu;
+        ASSERT_TRUE(slots);
+        ASSERT_TRUE(slots->saveConfigDialog);
+        VRNSaveConfigDialog* question = slots->saveConfigDialog;
+        int questions = 0;
+        for (int i = 0; i < 20; ++i) {
+            Steps(1);
+            for (yWindow* w = App.background->GetFirstChild(); w; w = w->GetNext())
+                questions += i == 19 && dynamic_cast<VRNSaveConfigDialog*>(w) ? 1 : 0;
+        }
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(slots->saveConfigDialog, question);
+        Press(answer, 6);
+        EXPECT_FALSE(menu->loadSaveMenu);
+        EXPECT_EQ(FileBytes(path).empty(), answer == 'c');
+        menu->Close();
+        delete menu;
+        menu = nullptr;
+        Steps(2);
+    }
+}
+
+TEST_F(VRNMenu, LoadingASlotAndClicksBesideADialog)
+{
+    App.config->savedGames[5].valid = 1;
+    App.config->savedGames[5].level = 5;
+    App.game->ready = true;
+    Make();
+    Press('l');
+    ASSERT_TRUE(menu->loadSaveMenu);
+    Press('2');  // empty: nothing
+    ASSERT_TRUE(menu->loadSaveMenu);
+    // Clicks on the main menu's buttons beside the slot menu open nothing.
+    for (int button : {VRNMainMenu::kNewGame, VRNMainMenu::kExit, VRNMainMenu::kOptions}) {
+        ASSERT_TRUE(screen.Press(menu->buttons[button]));
+        Steps(3);
+    }
+    EXPECT_FALSE(menu->startGameDialog);
+    EXPECT_FALSE(menu->quitDialog);
+    EXPECT_EQ(menu->action, 0);
+    Press('5');
+    EXPECT_FALSE(menu->loadSaveMenu);
+    EXPECT_EQ(App.heldGame->level, 5);
+    EXPECT_FALSE(App.game->ready);
+    EXPECT_TRUE(menu->buttons[VRNMainMenu::kContinue]->IsEnabled());
+    EXPECT_TRUE(menu->buttons[VRNMainMenu::kContinue]->IsHighlighted());
+    // After the menu only the background is left.
+    Press('n');
+    ASSERT_TRUE(menu->startGameDialog);
+    menu->Close();
+    delete menu;
+    menu = nullptr;
+    Steps(2);
+    EXPECT_EQ(App.background->GetFirstChild(), nullptr);
+}
+
+}  // namespace
