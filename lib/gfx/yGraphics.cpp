@@ -332,3 +332,17 @@ uint32_t yGraphics16::Shade(uint32_t pixel, float percent)
 {
     return shadeTable[ShadeLevel(percent) * 65536 + (pixel & 0xFFFFu)];
 }
+
+bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight)
+{
+    static const int kSizes[][2] = {{320, 200}, {320, 240},  {640, 400},   {640, 480},
+                                    {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    for (const auto& s : kSizes) {
+        if (s[0] >= width && s[1] >= height) {
+            *screenWidth = s[0];
+            *screenHeight = s[1];
+            return true;
+        }
+    }
+    return false;
+}

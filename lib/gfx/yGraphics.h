@@ -69,6 +69,11 @@ public:
     yGraphics& operator=(const yGraphics&) = delete;
 };
 
+// The screen size of the full-screen drivers (OpenGL, DirectDraw) for a
+// request: the first of 320x200, 320x240, 640x400, 640x480, 800x600,
+// 1024x768, 1280x1024, 1600x1200 that holds it; false when none does.
+bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight);
+
 // Entries of the brightness table: 32 levels of 65536 pixels, level-major.
 constexpr int kShadeLevels = 32;
 constexpr int kShadeTableSize = kShadeLevels * 65536;

@@ -76,38 +76,8 @@ void yRegion16::VLineRaw(int x, int y, int length, uint32_t pixel)
 
 void yRegion16::BlendHLineRaw(int x, int y, int length, uint32_t pixel, float percent)
 {
-    if (length <= 0)
-        return;
-    const uint16_t* table = static_cast<yGraphics16*>(driver)->GetShadeTable();
-    int level = ShadeLevel(percent);
-    uint16_t add = table[level * 65536 + (pixel & 0xFFFFu)];
-    const uint16_t* under = table + (31 - level) * 65536;
-    uint16_t* p = pixels + static_cast<ptrdiff_t>(y) * width + x;
-    // The two shaded values sum per field without carries (their levels add
-    // up to 31).
-    int i = 0;
-#if defined(__SSE2__)
-    // The brightness table's rule per field, (v * level + 15) / 31, with the
-    // division as a multiply by 2115 / 65536 (exact up to 63 * 31 + 15).
-    const __m128i scale = _mm_set1_epi16(static_cast<short>(31 - level));
-    const __m128i round = _mm_set1_epi16(15), third = _mm_set1_epi16(2115);
-    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
-    const __m128i added = _mm_set1_epi16(static_cast<short>(add));
-    auto shade = [&](__m128i v) {
-        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, scale), round), third);
-    };
-    for (; i + 8 <= length; i += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i red = shade(_mm_srli_epi16(v, 11));
-        __m128i green = shade(_mm_and_si128(_mm_srli_epi16(v, 5), low6));
-        __m128i blue = shade(_mm_and_si128(v, low5));
-        __m128i shaded =
-            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_add_epi16(shaded, added));
-    }
-#endif
-    for (; i < length; i++)
-        p[i] = static_cast<uint16_t>(under[p[i]] + add);
+    BlendRow565(pixels + static_cast<ptrdiff_t>(y) * width + x, length, pixel, percent,
+                static_cast<yGraphics16*>(driver)->GetShadeTable());
 }
 
 void yRegion16::PutBitmap(int x, int y, yBitmap* bitmap)
@@ -203,135 +173,6 @@ void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)
         dst[col] = src[position >> 16];
 }
 
-namespace {
-
-// One piece of a textured span in 16.16 texel coordinates: n pixels from
-// (s, t) by (ds, dt), all already wrapped into the texture; stride is the
-// distance of two target pixels.
-template <bool kKeyed, bool kShaded>
-void TexturePiece(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int tw, int64_t s,
-                  int64_t t, int64_t ds, int64_t dt, int64_t sizeS, int64_t sizeT, uint16_t key,
-                  const uint16_t* shade)
-{
-    for (int i = 0; i < n; i++, dst += stride) {
-        uint16_t texel = texels[(t >> 16) * tw + (s >> 16)];
-        s += ds;
-        if (s >= sizeS)
-            s -= sizeS;
-        t += dt;
-        if (t >= sizeT)
-            t -= sizeT;
-        if (kKeyed && texel == key)
-            continue;
-        *dst = kShaded ? shade[texel] : texel;
-    }
-}
-
-// The same for power-of-two textures: wrapping is a mask, the row a shift.
-template <bool kKeyed, bool kShaded>
-void TexturePiecePow2(uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels, int shiftW,
-                      uint64_t s, uint64_t t, uint64_t ds, uint64_t dt, uint64_t maskS,
-                      uint64_t maskT, uint16_t key, const uint16_t* shade)
-{
-    for (int i = 0; i < n; i++, dst += stride) {
-        uint16_t texel = texels[((t >> 16) << shiftW) | (s >> 16)];
-        s = (s + ds) & maskS;
-        t = (t + dt) & maskT;
-        if (kKeyed && texel == key)
-            continue;
-        *dst = kShaded ? shade[texel] : texel;
-    }
-}
-
-struct SpanArgs {
-    yBitmap16* texture;
-    bool hasKey;
-    uint32_t key;
-    float brightness;
-    float ps, qs, pt, qt, pw, qw;
-    int step;
-};
-
-// The span over positions first..last (origin-relative along its axis);
-// dst points at the target pixel of position first.
-void FixedSpan(uint16_t* dst, ptrdiff_t stride, int first, int last, const SpanArgs& a,
-               const uint16_t* shadeTable)
-{
-    int tw = a.texture->GetWidth(), th = a.texture->GetHeight();
-    if (tw <= 0 || th <= 0 || first > last)
-        return;
-    int level = ShadeLevel(a.brightness);
-    const uint16_t* shade = shadeTable + level * 65536;
-    const int64_t sizeS = static_cast<int64_t>(tw) << 16, sizeT = static_cast<int64_t>(th) << 16;
-    const float scale = 1.0f / 65536.0f, least = 1e-5f / 65536.0f;
-    int step = a.step < 1 ? 1 : a.step;
-    // w scaled by 2^-16: s and t come out in 16.16 fixed point.
-    auto exact = [&](int position, int64_t* s, int64_t* t) {
-        float c = static_cast<float>(position) + 0.5f;
-        float w = (a.pw * c + a.qw) * scale;
-        if (!(std::fabs(w) >= least))
-            w = least;
-        *s = FloorToInt64((a.ps * c + a.qs) / w);
-        *t = FloorToInt64((a.pt * c + a.qt) / w);
-    };
-    int64_t s0, t0;
-    exact(first, &s0, &t0);
-    const uint16_t* texels = a.texture->GetPixels();
-    uint16_t key = static_cast<uint16_t>(a.key);
-    bool shaded = level != 31;
-    bool pow2 = (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
-    int shiftW = 0;
-    while ((1 << shiftW) < tw)
-        shiftW++;
-    for (int start = first; start <= last;) {
-        int n = std::min(step, last - start + 1);
-        int64_t s1, t1;
-        exact(start + n, &s1, &t1);
-        int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
-        int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
-        if (pow2) {
-            uint64_t ms = static_cast<uint64_t>(sizeS - 1), mt = static_cast<uint64_t>(sizeT - 1);
-            uint64_t us = static_cast<uint64_t>(s), ut = static_cast<uint64_t>(t);
-            uint64_t uds = static_cast<uint64_t>(ds), udt = static_cast<uint64_t>(dt);
-            if (a.hasKey) {
-                if (shaded)
-                    TexturePiecePow2<true, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
-                                                 ms, mt, key, shade);
-                else
-                    TexturePiecePow2<true, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
-                                                  ms, mt, key, shade);
-            } else {
-                if (shaded)
-                    TexturePiecePow2<false, true>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
-                                                  ms, mt, key, shade);
-                else
-                    TexturePiecePow2<false, false>(dst, stride, n, texels, shiftW, us, ut, uds, udt,
-                                                   ms, mt, key, shade);
-            }
-        } else if (a.hasKey) {
-            if (shaded)
-                TexturePiece<true, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
-                                         key, shade);
-            else
-                TexturePiece<true, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
-                                          key, shade);
-        } else {
-            if (shaded)
-                TexturePiece<false, true>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
-                                          key, shade);
-            else
-                TexturePiece<false, false>(dst, stride, n, texels, tw, s, t, ds, dt, sizeS, sizeT,
-                                           key, shade);
-        }
-        dst += stride * n;
-        start += n;
-        s0 = s1;
-        t0 = t1;
-    }
-}
-
-}  // namespace
-
 void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey,
                             uint32_t key, float brightness, float ps, float qs, float pt, float qt,
                             float pw, float qw, int step)
@@ -340,8 +181,8 @@ void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool
         return;
     SpanArgs args{
         static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
-    FixedSpan(pixels + static_cast<ptrdiff_t>(surfaceY) * width + x1 + originX, 1, x1, x2, args,
-              static_cast<yGraphics16*>(driver)->GetShadeTable());
+    FixedSpan(yStore565{}, pixels + static_cast<ptrdiff_t>(surfaceY) * width + x1 + originX, 1, x1,
+              x2, args, static_cast<yGraphics16*>(driver)->GetShadeTable());
 }
 
 void yRegion16::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture, bool hasKey,
@@ -352,6 +193,40 @@ void yRegion16::TextureColumnSpan(int y1, int y2, int surfaceX, yBitmap* texture
         return;
     SpanArgs args{
         static_cast<yBitmap16*>(texture), hasKey, key, brightness, ps, qs, pt, qt, pw, qw, step};
-    FixedSpan(pixels + static_cast<ptrdiff_t>(y1 + originY) * width + surfaceX, width, y1, y2, args,
-              static_cast<yGraphics16*>(driver)->GetShadeTable());
+    FixedSpan(yStore565{}, pixels + static_cast<ptrdiff_t>(y1 + originY) * width + surfaceX, width,
+              y1, y2, args, static_cast<yGraphics16*>(driver)->GetShadeTable());
+}
+
+void BlendRow565(uint16_t* p, int length, uint32_t pixel, float percent, const uint16_t* table)
+{
+    if (length <= 0)
+        return;
+    int level = ShadeLevel(percent);
+    uint16_t add = table[level * 65536 + (pixel & 0xFFFFu)];
+    const uint16_t* under = table + (31 - level) * 65536;
+    // The two shaded values sum per field without carries (their levels add
+    // up to 31).
+    int i = 0;
+#if defined(__SSE2__)
+    // The brightness table's rule per field, (v * level + 15) / 31, with the
+    // division as a multiply by 2115 / 65536 (exact up to 63 * 31 + 15).
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(31 - level));
+    const __m128i round = _mm_set1_epi16(15), third = _mm_set1_epi16(2115);
+    const __m128i low5 = _mm_set1_epi16(31), low6 = _mm_set1_epi16(63);
+    const __m128i added = _mm_set1_epi16(static_cast<short>(add));
+    auto shade = [&](__m128i v) {
+        return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(v, scale), round), third);
+    };
+    for (; i + 8 <= length; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i red = shade(_mm_srli_epi16(v, 11));
+        __m128i green = shade(_mm_and_si128(_mm_srli_epi16(v, 5), low6));
+        __m128i blue = shade(_mm_and_si128(v, low5));
+        __m128i shaded =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_add_epi16(shaded, added));
+    }
+#endif
+    for (; i < length; i++)
+        p[i] = static_cast<uint16_t>(under[p[i]] + add);
 }

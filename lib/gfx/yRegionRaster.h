@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/base/yNumber.h"
+#include "lib/gfx/yBitmap.h"
+#include "lib/gfx/yGraphics.h"
 
 // [start, start + length) cut to [lo, hi); false when nothing is left.
 // Sums are taken in 64 bits so that far-off coordinates cannot wrap.
@@ -111,5 +114,142 @@ void RasterConvex(const float* xs, const float* ys, int count, int c0, int c1, i
         int p1 = FloorLimited(right - 0.5f, c0 - 1, c1 - 1);
         if (p1 >= p0)
             span(r, p0, p1);
+    }
+}
+
+// The textured and blended spans of the 16-bit regions, written once for
+// every surface: a store puts one RGB565 pixel at a target address, in the
+// surface's own format.
+struct yStore565 {
+    void operator()(uint16_t* dst, uint16_t pixel) const { *dst = pixel; }
+};
+
+// Blends length RGB565 pixels from p on with pixel at percent opacity
+// through the brightness table; nothing for a length below 1.
+void BlendRow565(uint16_t* p, int length, uint32_t pixel, float percent, const uint16_t* table);
+
+// One piece of a textured span in 16.16 texel coordinates: n pixels from
+// (s, t) by (ds, dt), all already wrapped into the texture; stride is the
+// distance of two target pixels.
+template <bool kKeyed, bool kShaded, class Store>
+void TexturePiece(Store store, uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels,
+                  int tw, int64_t s, int64_t t, int64_t ds, int64_t dt, int64_t sizeS,
+                  int64_t sizeT, uint16_t key, const uint16_t* shade)
+{
+    for (int i = 0; i < n; i++, dst += stride) {
+        uint16_t texel = texels[(t >> 16) * tw + (s >> 16)];
+        s += ds;
+        if (s >= sizeS)
+            s -= sizeS;
+        t += dt;
+        if (t >= sizeT)
+            t -= sizeT;
+        if (kKeyed && texel == key)
+            continue;
+        store(dst, kShaded ? shade[texel] : texel);
+    }
+}
+
+// The same for power-of-two textures: wrapping is a mask, the row a shift.
+template <bool kKeyed, bool kShaded, class Store>
+void TexturePiecePow2(Store store, uint16_t* dst, ptrdiff_t stride, int n, const uint16_t* texels,
+                      int shiftW, uint64_t s, uint64_t t, uint64_t ds, uint64_t dt, uint64_t maskS,
+                      uint64_t maskT, uint16_t key, const uint16_t* shade)
+{
+    for (int i = 0; i < n; i++, dst += stride) {
+        uint16_t texel = texels[((t >> 16) << shiftW) | (s >> 16)];
+        s = (s + ds) & maskS;
+        t = (t + dt) & maskT;
+        if (kKeyed && texel == key)
+            continue;
+        store(dst, kShaded ? shade[texel] : texel);
+    }
+}
+
+struct SpanArgs {
+    yBitmap16* texture;
+    bool hasKey;
+    uint32_t key;
+    float brightness;
+    float ps, qs, pt, qt, pw, qw;
+    int step;
+};
+
+// The span over positions first..last (origin-relative along its axis);
+// dst points at the target pixel of position first.
+template <class Store>
+void FixedSpan(Store store, uint16_t* dst, ptrdiff_t stride, int first, int last, const SpanArgs& a,
+               const uint16_t* shadeTable)
+{
+    int tw = a.texture->GetWidth(), th = a.texture->GetHeight();
+    if (tw <= 0 || th <= 0 || first > last)
+        return;
+    int level = ShadeLevel(a.brightness);
+    const uint16_t* shade = shadeTable + level * 65536;
+    const int64_t sizeS = static_cast<int64_t>(tw) << 16, sizeT = static_cast<int64_t>(th) << 16;
+    const float scale = 1.0f / 65536.0f, least = 1e-5f / 65536.0f;
+    int step = a.step < 1 ? 1 : a.step;
+    // w scaled by 2^-16: s and t come out in 16.16 fixed point.
+    auto exact = [&](int position, int64_t* s, int64_t* t) {
+        float c = static_cast<float>(position) + 0.5f;
+        float w = (a.pw * c + a.qw) * scale;
+        if (!(std::fabs(w) >= least))
+            w = least;
+        *s = FloorToInt64((a.ps * c + a.qs) / w);
+        *t = FloorToInt64((a.pt * c + a.qt) / w);
+    };
+    int64_t s0, t0;
+    exact(first, &s0, &t0);
+    const uint16_t* texels = a.texture->GetPixels();
+    uint16_t key = static_cast<uint16_t>(a.key);
+    bool shaded = level != 31;
+    bool pow2 = (tw & (tw - 1)) == 0 && (th & (th - 1)) == 0;
+    int shiftW = 0;
+    while ((1 << shiftW) < tw)
+        shiftW++;
+    for (int start = first; start <= last;) {
+        int n = std::min(step, last - start + 1);
+        int64_t s1, t1;
+        exact(start + n, &s1, &t1);
+        int64_t ds = Wrap((s1 - s0) / n, sizeS), dt = Wrap((t1 - t0) / n, sizeT);
+        int64_t s = Wrap(s0, sizeS), t = Wrap(t0, sizeT);
+        if (pow2) {
+            uint64_t ms = static_cast<uint64_t>(sizeS - 1), mt = static_cast<uint64_t>(sizeT - 1);
+            uint64_t us = static_cast<uint64_t>(s), ut = static_cast<uint64_t>(t);
+            uint64_t uds = static_cast<uint64_t>(ds), udt = static_cast<uint64_t>(dt);
+            if (a.hasKey) {
+                if (shaded)
+                    TexturePiecePow2<true, true>(store, dst, stride, n, texels, shiftW, us, ut, uds,
+                                                 udt, ms, mt, key, shade);
+                else
+                    TexturePiecePow2<true, false>(store, dst, stride, n, texels, shiftW, us, ut,
+                                                  uds, udt, ms, mt, key, shade);
+            } else {
+                if (shaded)
+                    TexturePiecePow2<false, true>(store, dst, stride, n, texels, shiftW, us, ut,
+                                                  uds, udt, ms, mt, key, shade);
+                else
+                    TexturePiecePow2<false, false>(store, dst, stride, n, texels, shiftW, us, ut,
+                                                   uds, udt, ms, mt, key, shade);
+            }
+        } else if (a.hasKey) {
+            if (shaded)
+                TexturePiece<true, true>(store, dst, stride, n, texels, tw, s, t, ds, dt, sizeS,
+                                         sizeT, key, shade);
+            else
+                TexturePiece<true, false>(store, dst, stride, n, texels, tw, s, t, ds, dt, sizeS,
+                                          sizeT, key, shade);
+        } else {
+            if (shaded)
+                TexturePiece<false, true>(store, dst, stride, n, texels, tw, s, t, ds, dt, sizeS,
+                                          sizeT, key, shade);
+            else
+                TexturePiece<false, false>(store, dst, stride, n, texels, tw, s, t, ds, dt, sizeS,
+                                           sizeT, key, shade);
+        }
+        dst += stride * n;
+        start += n;
+        s0 = s1;
+        t0 = t1;
     }
 }

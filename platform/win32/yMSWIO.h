@@ -84,6 +84,11 @@ uint32_t GetSurfaceFormat();
 bool PixelFormatFlags(uint32_t bitCount, uint32_t red, uint32_t green, uint32_t blue,
                       uint32_t* flags);
 
+// The sound driver's wave output, reset and closed by WinMain's clean-up
+// (null: none).
+void SetWaveDevice(HWAVEOUT device);
+void CloseWaveDevice();
+
 // The command line's arguments after the program name: blanks separate them;
 // one that begins with a double quote runs to the next one (both dropped) or
 // to the end.

@@ -34,11 +34,6 @@ struct yGLTexture {
     uint32_t key;  // RGB565
 };
 
-// The screen size for a request: the first of 320x200, 320x240, 640x400,
-// 640x480, 800x600, 1024x768, 1280x1024, 1600x1200 that holds it; false
-// when none does.
-bool GLScreenSize(int width, int height, int* screenWidth, int* screenHeight);
-
 // The driver's GL error check: false, with the error text set, when GL
 // reports an error.
 bool CheckGLError();

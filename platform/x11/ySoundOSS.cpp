@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "lib/base/yError.h"
 
@@ -84,7 +83,7 @@ ySoundDrv16LIN::~ySoundDrv16LIN()
         Done();
 }
 
-void ySoundDrv16LIN::Lock()
+void ySoundDrv16LIN::LockVoices()
 {
     while (lockWord.fetch_or(1, std::memory_order_acquire) & 1)
         usleep(1);
@@ -96,7 +95,7 @@ void ySoundDrv16LIN::LockFromSoundProcess()
         RawSleepMicroseconds(1);
 }
 
-void ySoundDrv16LIN::Unlock()
+void ySoundDrv16LIN::UnlockVoices()
 {
     lockWord.store(0, std::memory_order_release);
 }
@@ -115,9 +114,6 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
     const char* path = device ? device : "/dev/dsp";
     fragmentBytes = 0;
     rate = wantedRate;
-    voiceShift = yMixVoiceShift(voiceCount);
-    numVoices = 1 << voiceShift;
-    stereo = wantStereo;
     mainProcess = getpid();
     soundProcess = -1;
     descriptor = -1;
@@ -125,9 +121,7 @@ bool ySoundDrv16LIN::Init(const char* device, int voiceCount, int wantedRate, bo
     lockWord = 0;
     stopFlag = 0;
 
-    voices = new (std::nothrow) yMixVoice[numVoices]();
-    if (!voices) {
-        OutOfMemory();
+    if (!InitVoices(voiceCount, wantStereo)) {
         Done();
         return false;
     }
@@ -291,9 +285,8 @@ int ySoundDrv16LIN::SoundProcess(void* argument)
         if (pending < 1) {
             d->LockFromSoundProcess();
             d->mixCounter.fetch_add(1, std::memory_order_relaxed);
-            yMixFragment(d->voices, d->numVoices, d->voiceShift, d->stereo != 0, d->rate,
-                         d->mixBuffer, uint32_t(d->fragmentBytes));
-            d->Unlock();
+            d->MixVoices(d->rate, d->mixBuffer, uint32_t(d->fragmentBytes));
+            d->UnlockVoices();
             pending = d->fragmentBytes;
         }
         long written = RawWrite(d->descriptor, bytes + d->fragmentBytes - pending, size_t(pending));
@@ -366,98 +359,5 @@ void ySoundDrv16LIN::Done()
     if (baseInitialised)
         ySoundDrv16::Done();
     baseInitialised = 0;
-    delete[] voices;
-    voices = nullptr;
-}
-
-void ySoundDrv16LIN::Play(int voice, ySound* sound, float frequency, uint32_t start, int volume,
-                          int balance, bool loop)
-{
-    if (voice < 0 || voice >= numVoices)
-        return;
-    yMixSound s;
-    bool ok = yMixPrepare(&s, sound, frequency, start, volume, balance, loop, stereo != 0);
-    Lock();
-    yMixClear(&voices[voice].queued);
-    yMixClear(&voices[voice].current);
-    if (ok)
-        yMixActivate(&voices[voice].current, s);
-    Unlock();
-}
-
-void ySoundDrv16LIN::QueueSound(int voice, ySound* sound, float frequency, uint32_t start,
-                                int volume, int balance, bool loop)
-{
-    if (voice < 0 || voice >= numVoices)
-        return;
-    yMixSound s;
-    bool ok = yMixPrepare(&s, sound, frequency, start, volume, balance, loop, stereo != 0);
-    Lock();
-    yMixClear(&voices[voice].queued);
-    if (ok)
-        yMixActivate(&voices[voice].queued, s);
-    Unlock();
-}
-
-bool ySoundDrv16LIN::IsVoiceIdle(int voice)
-{
-    if (voice < 0 || voice >= numVoices)
-        return true;
-    return !yMixData(voices[voice].current) && !yMixData(voices[voice].queued);
-}
-
-void ySoundDrv16LIN::StopVoice(int voice)
-{
-    if (voice < 0 || voice >= numVoices)
-        return;
-    Lock();
-    yMixClear(&voices[voice].queued);
-    yMixClear(&voices[voice].current);
-    Unlock();
-}
-
-uint32_t ySoundDrv16LIN::GetVoicePosition(int voice)
-{
-    if (voice < 0 || voice >= numVoices || !yMixData(voices[voice].current))
-        return 0;
-    int32_t position = __atomic_load_n(&voices[voice].current.position, __ATOMIC_RELAXED);
-    return position < 0 ? 0 : uint32_t(position);
-}
-
-void ySoundDrv16LIN::SetVoiceFrequency(int voice, float frequency)
-{
-    int32_t hz;
-    if (voice < 0 || voice >= numVoices || !yMixFrequency(frequency, &hz))
-        return;
-    Lock();
-    voices[voice].current.frequency = hz;
-    Unlock();
-}
-
-void ySoundDrv16LIN::SetVoiceVolume(int voice, int volume, int balance)
-{
-    if (voice < 0 || voice >= numVoices)
-        return;
-    int32_t left, right;
-    yMixVolumes(volume, balance, stereo != 0, &left, &right);
-    Lock();
-    voices[voice].current.leftVolume = left;
-    voices[voice].current.rightVolume = right;
-    Unlock();
-}
-
-bool ySoundDrv16LIN::IsQueueFree(int voice)
-{
-    if (voice < 0 || voice >= numVoices)
-        return true;
-    return !yMixData(voices[voice].queued);
-}
-
-void ySoundDrv16LIN::CancelQueued(int voice)
-{
-    if (voice < 0 || voice >= numVoices)
-        return;
-    Lock();
-    yMixClear(&voices[voice].queued);
-    Unlock();
+    FreeVoices();
 }

@@ -1,5 +1,5 @@
 // The OSS sound driver of varnelo-lx. The voices are mixed by the portable
-// mixer (lib/dev/ySoundMix.h) in a second process made with clone() that
+// mixer (lib/dev/ySoundDrvMix.h) in a second process made with clone() that
 // shares the program's memory and writes each fragment to the device; the
 // main thread changes the voices under a spin lock.
 #pragma once
@@ -9,10 +9,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "lib/dev/ySoundDrv.h"
-#include "lib/dev/ySoundMix.h"
+#include "lib/dev/ySoundDrvMix.h"
 
-class ySoundDrv16LIN : public ySoundDrv16 {
+class ySoundDrv16LIN : public ySoundDrv16Mix {
 public:
     static constexpr int kStackBytes = 131072;
     static constexpr int kPathSize = 256;
@@ -24,29 +23,12 @@ public:
     // Stops and reaps the sound process (ending it when it has not stopped
     // within kStopBoundMs), then releases everything.
     void Done() override;
-    bool IsStereo() override { return stereo != 0; }
-    int GetNumVoices() override { return numVoices; }
-    void Play(int voice, ySound* sound, float frequency, uint32_t start, int volume, int balance,
-              bool loop) override;
-    bool IsVoiceIdle(int voice) override;
-    void StopVoice(int voice) override;
-    uint32_t GetVoicePosition(int voice) override;
-    void SetVoiceFrequency(int voice, float frequency) override;
-    void SetVoiceVolume(int voice, int volume, int balance) override;
-    void QueueSound(int voice, ySound* sound, float frequency, uint32_t start, int volume,
-                    int balance, bool loop) override;
-    bool IsQueueFree(int voice) override;
-    void CancelQueued(int voice) override;
     ~ySoundDrv16LIN() override;
 
     std::atomic<uint32_t> mixCounter{0};  // fragments mixed
     char devicePath[kPathSize] = {};
     int32_t fragmentBytes = 0;
     int32_t rate = 0;  // the accepted rate
-    int numVoices = 0;
-    int voiceShift = 0;
-    yMixVoice* voices = nullptr;
-    uint8_t stereo = 0;
     int16_t* mixBuffer = nullptr;
     uint8_t baseInitialised = 0;
     pid_t mainProcess = -1;
@@ -59,8 +41,8 @@ private:
     bool SetExactly(unsigned long request, int value, const char* what, const char* requested);
     void Close();
     static int SoundProcess(void* driver);
-    void Lock();
-    void Unlock();
+    void LockVoices() override;
+    void UnlockVoices() override;
     void LockFromSoundProcess();
     void Report(const char* text, int error);  // runs in the sound process
     bool Reap(int boundMs);

@@ -130,6 +130,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     SetTimerPump(nullptr);
     ReleaseDirectDraw();
     FreeWinLibrary(&ddrawLibrary);
+    CloseWaveDevice();
     FreeWinLibrary(&uxthemeLibrary);
     return g.exitCode;
 }

@@ -1,8 +1,10 @@
 // The text console, the program's start and end, and the display modes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/yMSWIO.h"
@@ -114,6 +116,45 @@ HWND ProgramWindow(DWORD processId)
         },
         reinterpret_cast<LPARAM>(&s));
     return s.found;
+}
+
+// An inactive program sleeps in the pump until it is active again: other
+// messages wake it and it waits on. Activation comes as the message itself
+// (a real change of the foreground window under Wine arrives late or not
+// at all while the rig is busy); a pump still waiting 3 s after it ends the
+// program with 97 instead of hanging.
+TEST(MSWIOProgram, AnInactiveProgramWaitsInThePump)
+{
+    HWND window = yMSWIO::GetWindowHandle();
+    const DWORD mainThread = GetCurrentThreadId();
+    PumpFor(20);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    std::atomic<int> stage{0};
+    std::atomic<bool> returned{false};
+    std::thread other([&] {
+        Sleep(150);
+        stage = 1;
+        PostMessageA(window, WM_NULL, 0, 0);
+        Sleep(150);
+        stage = 2;
+        PostMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+        for (int i = 0; i < 300 && !returned; ++i)
+            Sleep(10);
+        if (!returned)
+            PostThreadMessageA(mainThread, WM_QUIT, 97, 0);
+    });
+    const DWORD start = GetTickCount();
+    yMSWIO::PumpEvents();
+    returned = true;
+    const int seen = stage;
+    const DWORD waited = GetTickCount() - start;
+    other.join();
+    EXPECT_EQ(seen, 2);
+    EXPECT_GE(waited, 250u);
+    // Active again: the pump returns at once.
+    const DWORD again = GetTickCount();
+    yMSWIO::PumpEvents();
+    EXPECT_LT(GetTickCount() - again, 100u);
 }
 
 TEST(MSWIOProgram, QuitInANestedPumpEndsWithItsCode)

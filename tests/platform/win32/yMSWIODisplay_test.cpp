@@ -3,6 +3,7 @@
 
 #include <ddraw.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/win32/yMSWIO.h"
@@ -68,6 +69,43 @@ TEST_F(MSWIODisplay, SwitchesEverySize)
             EXPECT_EQ(yMSWIO::GetSurface(0), nullptr);
         }
     }
+    ExpectWindowBack();
+}
+
+// A 320x240 mode shows what is drawn on its primary surface: four coloured
+// quarters, read back from the screen. VARNELO_WIN_HOLD_MS holds the picture
+// for a screenshot.
+TEST_F(MSWIODisplay, ShowsWhatIsDrawnAt320x240)
+{
+    const char* error = yMSWIO::SetDisplayMode(320, 240, 16, false, false);
+    ASSERT_EQ(error, nullptr) << error;
+    const struct {
+        int x, y;
+        uint16_t pixel;
+        COLORREF colour;
+    } kQuarters[] = {{0, 0, 0xF800, RGB(255, 0, 0)},
+                     {160, 0, 0x07E0, RGB(0, 255, 0)},
+                     {0, 120, 0x001F, RGB(0, 0, 255)},
+                     {160, 120, 0xFFFF, RGB(255, 255, 255)}};
+    yMSWIO::LockSurface(0);
+    auto* pixels = static_cast<uint16_t*>(yMSWIO::GetLockedPointer(0));
+    ASSERT_NE(pixels, nullptr);
+    const int pitch = yMSWIO::GetSurfacePitch() / 2;
+    for (const auto& q : kQuarters)
+        for (int y = q.y; y < q.y + 120; ++y)
+            for (int x = q.x; x < q.x + 160; ++x)
+                pixels[y * pitch + x] = q.pixel;
+    yMSWIO::UnlockSurface(0);
+    PumpFor(50);
+    HDC screen = GetDC(nullptr);
+    for (const auto& q : kQuarters) {
+        SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
+        EXPECT_EQ(GetPixel(screen, q.x + 80, q.y + 60), q.colour);
+    }
+    ReleaseDC(nullptr, screen);
+    if (const char* hold = getenv("VARNELO_WIN_HOLD_MS"))
+        PumpFor(DWORD(atoi(hold)));
+    yMSWIO::LeaveGraphicsMode();
     ExpectWindowBack();
 }
 

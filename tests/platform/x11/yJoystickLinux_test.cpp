@@ -17,222 +17,24 @@
 
 #include "lib/base/yError.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestLinuxJoystick.h"
 
 namespace {
 
-struct Abs {
-    int code, minimum, maximum;
-};
-
-// A scripted device: answers the queries, streams its events (non-blocking:
-// the read fails once they are out) and records what is written to it.
-struct FakeDevice {
-    bool joystickInterface = false;
-    uint32_t version = 0x10001;
-    std::vector<int> keys;
-    std::vector<Abs> abs;
-    std::vector<int> ff;
-    bool refuseReadWrite = false;
-    std::vector<uint8_t> axisMap;  // joystick interface
-    uint8_t buttons = 0, axes = 0;
-    std::deque<std::vector<uint8_t>> events;
-    std::vector<input_event> written;
-    std::vector<std::string> log;  // effect uploads and removals
-    int nextEffect = 7;
-    bool open = false;
-};
-
-std::map<std::string, FakeDevice> devices;
-std::map<int, std::string> descriptors;
-std::string redirectJs0;  // a FIFO standing in for /dev/js0
-
-void SetBit(uint8_t* bits, int n)
-{
-    bits[n >> 3] |= uint8_t(1 << (n & 7));
-}
-
-FakeDevice* DeviceOf(int fd)
-{
-    auto it = descriptors.find(fd);
-    return it == descriptors.end() ? nullptr : &devices[it->second];
-}
-
-int FakeOpen(const char* path, int flags)
-{
-    if (!redirectJs0.empty() && strcmp(path, "/dev/js0") == 0)
-        return open(redirectJs0.c_str(), flags);
-    auto it = devices.find(path);
-    if (it == devices.end()) {
-        errno = ENOENT;
-        return -1;
-    }
-    if ((flags & O_ACCMODE) == O_RDWR && it->second.refuseReadWrite) {
-        errno = EACCES;
-        return -1;
-    }
-    int fd = 1000 + int(descriptors.size());
-    while (descriptors.count(fd))
-        fd++;
-    descriptors[fd] = path;
-    it->second.open = true;
-    return fd;
-}
-
-int FakeClose(int fd)
-{
-    FakeDevice* d = DeviceOf(fd);
-    if (!d)
-        return close(fd);
-    d->open = false;
-    descriptors.erase(fd);
-    return 0;
-}
-
-ssize_t FakeRead(int fd, void* buffer, size_t n)
-{
-    FakeDevice* d = DeviceOf(fd);
-    if (!d)
-        return read(fd, buffer, n);
-    if (d->events.empty()) {
-        errno = EAGAIN;
-        return -1;
-    }
-    std::vector<uint8_t> e = d->events.front();
-    d->events.pop_front();
-    size_t k = std::min(n, e.size());
-    memcpy(buffer, e.data(), k);
-    return ssize_t(k);
-}
-
-ssize_t FakeWrite(int fd, const void* buffer, size_t n)
-{
-    FakeDevice* d = DeviceOf(fd);
-    if (!d || n != sizeof(input_event)) {
-        errno = EINVAL;
-        return -1;
-    }
-    input_event e;
-    memcpy(&e, buffer, sizeof e);
-    d->written.push_back(e);
-    return ssize_t(n);
-}
-
-int FakeIoctl(int fd, unsigned long request, void* argument)
-{
-    FakeDevice* d = DeviceOf(fd);
-    if (!d)
-        return ioctl(fd, request, argument);
-    unsigned type = _IOC_TYPE(request), nr = _IOC_NR(request), size = _IOC_SIZE(request);
-    if (d->joystickInterface) {
-        if (request == JSIOCGVERSION)
-            memcpy(argument, &d->version, 4);
-        else if (request == JSIOCGBUTTONS)
-            *static_cast<uint8_t*>(argument) = d->buttons;
-        else if (request == JSIOCGAXES)
-            *static_cast<uint8_t*>(argument) = d->axes;
-        else if (type == 'j' && nr == 0x32 && size == 64)
-            memcpy(argument, d->axisMap.data(), std::min<size_t>(64, d->axisMap.size()));
-        else
-            return errno = ENOTTY, -1;
-        return 0;
-    }
-    if (request == EVIOCGVERSION) {
-        memcpy(argument, &d->version, 4);
-    } else if (type == 'E' && nr >= 0x20 && nr < 0x40) {  // EVIOCGBIT(ev, size)
-        auto* bits = static_cast<uint8_t*>(argument);
-        memset(bits, 0, size);
-        int ev = int(nr - 0x20);
-        const std::vector<int>& codes = ev == EV_KEY ? d->keys : d->ff;
-        if (ev == EV_ABS) {
-            for (const Abs& a : d->abs)
-                SetBit(bits, a.code);
-        } else if (ev == EV_KEY || ev == EV_FF) {
-            for (int c : codes)
-                SetBit(bits, c);
-        }
-    } else if (type == 'E' && nr >= 0x40 && nr < 0x80) {  // EVIOCGABS(code)
-        for (const Abs& a : d->abs) {
-            if (a.code == int(nr - 0x40)) {
-                input_absinfo info{};
-                info.minimum = a.minimum;
-                info.maximum = a.maximum;
-                memcpy(argument, &info, sizeof info);
-                return 0;
-            }
-        }
-        return errno = EINVAL, -1;
-    } else if (request == EVIOCSFF) {
-        auto* e = static_cast<ff_effect*>(argument);
-        e->id = int16_t(d->nextEffect++);
-        char text[160];
-        snprintf(text, sizeof text,
-                 "upload id %d type %d dir %04x level %d attack %d fade %d "
-                 "lengths %d %d replay %d %d",
-                 e->id, e->type, e->direction, e->u.constant.level,
-                 e->u.constant.envelope.attack_level, e->u.constant.envelope.fade_level,
-                 e->u.constant.envelope.attack_length, e->u.constant.envelope.fade_length,
-                 e->replay.length, e->replay.delay);
-        d->log.push_back(text);
-    } else if (request == EVIOCRMFF) {
-        d->log.push_back("remove " + std::to_string(intptr_t(argument)));
-    } else {
-        return errno = ENOTTY, -1;
-    }
-    return 0;
-}
-
-int FakeNonBlocking(int fd)
-{
-    return DeviceOf(fd) ? 0 : yJoystickLinuxSystemCalls.setNonBlocking(fd);
-}
-
-const yJoystickLinuxCalls kFakeCalls = {FakeOpen,  FakeClose, FakeRead,
-                                        FakeWrite, FakeIoctl, FakeNonBlocking};
-
-std::vector<uint8_t> Event(int type, int code, int value)
-{
-    input_event e{};
-    e.type = uint16_t(type);
-    e.code = uint16_t(code);
-    e.value = value;
-    std::vector<uint8_t> bytes(sizeof e);
-    memcpy(bytes.data(), &e, sizeof e);
-    return bytes;
-}
-
-std::vector<uint8_t> JsEvent(int type, int number, int value)
-{
-    js_event e{};
-    e.type = uint8_t(type);
-    e.number = uint8_t(number);
-    e.value = int16_t(value);
-    std::vector<uint8_t> bytes(sizeof e);
-    memcpy(bytes.data(), &e, sizeof e);
-    return bytes;
-}
-
-FakeDevice Stick(std::vector<Abs> abs = {{ABS_X, -32768, 32767}, {ABS_Y, -32768, 32767}})
-{
-    FakeDevice d;
-    d.keys = {BTN_TRIGGER, BTN_THUMB, BTN_THUMB2};
-    d.abs = abs;
-    return d;
-}
+using FakeDevice = yTestJoyDevice;
+auto& devices = yTestJoyDevices;
+auto& redirectJs0 = yTestJoyRedirectJs0;
 
 class LinuxJoystick : public testing::Test {
 protected:
     void SetUp() override
     {
-        devices.clear();
-        descriptors.clear();
-        redirectJs0.clear();
-        memset(yJoystick_LEV::deviceUsers, 0, sizeof yJoystick_LEV::deviceUsers);
-        yJoystickLinuxSystem = &kFakeCalls;
+        yTestJoyDevicesReset();
         ClearError();
     }
     void TearDown() override
     {
-        yJoystickLinuxSystem = &yJoystickLinuxSystemCalls;
+        yTestJoyDevicesRestore();
         for (const auto& d : devices)
             EXPECT_FALSE(d.second.open) << d.first << " left open";
     }
@@ -250,12 +52,12 @@ TEST_F(LinuxJoystick, EventDevicesKeepTheirOrder)
     keyboard.abs = {};
     FakeDevice mouse;
     mouse.keys = {BTN_LEFT, BTN_RIGHT};
-    FakeDevice oneAxis = Stick({{ABS_X, 0, 255}});
+    FakeDevice oneAxis = yTestStick({{ABS_X, 0, 255}});
     devices["/dev/input/event0"] = keyboard;
     devices["/dev/input/event1"] = mouse;
-    devices["/dev/input/event2"] = Stick();
+    devices["/dev/input/event2"] = yTestStick();
     devices["/dev/input/event3"] = oneAxis;
-    devices["/dev/input/event5"] = Stick();
+    devices["/dev/input/event5"] = yTestStick();
 
     yJoystick_LEV second, first, again, third, zero;
     ASSERT_TRUE(second.Init(2, false)) << GetError();
@@ -288,10 +90,10 @@ TEST_F(LinuxJoystick, EventDevicesKeepTheirOrder)
 
 TEST_F(LinuxJoystick, EventAxesAndButtons)
 {
-    FakeDevice d = Stick({{ABS_X, -2000000000, 2000000000},
-                          {ABS_BRAKE, 0, 255},
-                          {ABS_HAT0X, -1, 1},
-                          {ABS_RZ, 5, 5}});
+    FakeDevice d = yTestStick({{ABS_X, -2000000000, 2000000000},
+                               {ABS_BRAKE, 0, 255},
+                               {ABS_HAT0X, -1, 1},
+                               {ABS_RZ, 5, 5}});
     d.keys = {BTN_BASE, BTN_TRIGGER, KEY_A};  // list order: trigger first
     devices["/dev/input/event0"] = d;
     yJoystick_LEV j;
@@ -313,18 +115,19 @@ TEST_F(LinuxJoystick, EventAxesAndButtons)
         {EV_ABS, ABS_RZ, 5, 1, 0},  // no range: unchanged
     };
     for (const Row& row : rows) {
-        devices["/dev/input/event0"].events.push_back(Event(row.type, row.code, row.value));
+        devices["/dev/input/event0"].events.push_back(
+            yTestInputEvent(row.type, row.code, row.value));
         j.Update();
         EXPECT_EQ(j.axes[row.axis], row.expected) << row.code << " " << row.value;
     }
     auto& events = devices["/dev/input/event0"].events;
-    events.push_back(Event(EV_KEY, BTN_BASE, 1));
-    events.push_back(Event(EV_KEY, KEY_A, 1));  // not a button of the list
-    events.push_back(Event(EV_KEY, BTN_TRIGGER, 1));
+    events.push_back(yTestInputEvent(EV_KEY, BTN_BASE, 1));
+    events.push_back(yTestInputEvent(EV_KEY, KEY_A, 1));  // not a button of the list
+    events.push_back(yTestInputEvent(EV_KEY, BTN_TRIGGER, 1));
     j.Update();
     EXPECT_EQ(j.buttons, 3u);
     EXPECT_EQ(j.pressed, 3u);
-    events.push_back(Event(EV_KEY, BTN_TRIGGER, 0));
+    events.push_back(yTestInputEvent(EV_KEY, BTN_TRIGGER, 0));
     j.Update();
     EXPECT_EQ(j.buttons, 2u);
     EXPECT_EQ(j.released, 1u);
@@ -333,7 +136,7 @@ TEST_F(LinuxJoystick, EventAxesAndButtons)
 
 TEST_F(LinuxJoystick, ForceFeedbackIsWrittenToTheDevice)
 {
-    FakeDevice d = Stick();
+    FakeDevice d = yTestStick();
     d.ff = {FF_CONSTANT, FF_AUTOCENTER};
     devices["/dev/input/event0"] = d;
     FakeDevice& dev = devices["/dev/input/event0"];
@@ -432,7 +235,7 @@ TEST_F(LinuxJoystick, ForceFeedbackRefusals)
          "can not open device /dev/input/event0 for writing (Permission denied)\n"},
     };
     for (const Row& row : rows) {
-        FakeDevice d = Stick();
+        FakeDevice d = yTestStick();
         if (row.constant)
             d.ff = {FF_CONSTANT};
         d.refuseReadWrite = row.refuseReadWrite;
@@ -473,16 +276,16 @@ TEST_F(LinuxJoystick, JoystickInterfaceEvents)
                 {1, 16384, 50.0f},
                 {2, 32767, -99.996948f}};  // the brake is turned round
     for (const Row& row : rows) {
-        events.push_back(JsEvent(JS_EVENT_AXIS, row.number, row.value));
+        events.push_back(yTestJsEvent(JS_EVENT_AXIS, row.number, row.value));
         j.Update();
         EXPECT_FLOAT_EQ(j.axes[row.number], row.expected) << row.number << " " << row.value;
     }
-    events.push_back(JsEvent(JS_EVENT_BUTTON | JS_EVENT_INIT, 1, 1));
-    events.push_back(JsEvent(JS_EVENT_BUTTON, 3, 1));
-    events.push_back(JsEvent(JS_EVENT_BUTTON, 9, 1));  // beyond the count
+    events.push_back(yTestJsEvent(JS_EVENT_BUTTON | JS_EVENT_INIT, 1, 1));
+    events.push_back(yTestJsEvent(JS_EVENT_BUTTON, 3, 1));
+    events.push_back(yTestJsEvent(JS_EVENT_BUTTON, 9, 1));  // beyond the count
     j.Update();
     EXPECT_EQ(j.buttons, 0b1010u);
-    events.push_back(JsEvent(JS_EVENT_BUTTON, 3, 0));
+    events.push_back(yTestJsEvent(JS_EVENT_BUTTON, 3, 0));
     j.Update();
     EXPECT_EQ(j.released, 0b1000u);
     j.Done();
