@@ -4,8 +4,15 @@
 
 bool VRNClickShield::Create(yWindow* parent)
 {
-    return yWindow::Create(parent, 0, 0, parent->GetWidth(), parent->GetHeight(),
-                           kWindowTransparent, 0, nullptr);
+    // A new window takes the keys; the shield is made after the dialog it
+    // stands for, and that dialog keeps them.
+    yWindow* active = parent->GetRoot()->FindActive();
+    if (!yWindow::Create(parent, 0, 0, parent->GetWidth(), parent->GetHeight(), kWindowTransparent,
+                         0, nullptr))
+        return false;
+    if (active)
+        active->Activate();
+    return true;
 }
 
 bool VRNClickShield::HandleInput(int, int, bool inside, uint32_t, bool* handled, int*)

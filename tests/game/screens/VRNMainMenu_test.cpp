@@ -249,6 +249,37 @@ TEST_F(VRNMenu, WithoutAFileTheQuestionComesOnce)
     }
 }
 
+// The menu's click shield is made after the dialog it stands for; the
+// dialog keeps the keys, also through clicks on the menu's buttons.
+TEST_F(VRNMenu, ADialogBesideTheMenuKeepsTheKeys)
+{
+    auto onActiveChain = [](yWindow* w) {
+        for (yWindow* a = App.background->FindActive(); a; a = a->GetParent())
+            if (a == w)
+                return true;
+        return false;
+    };
+    HoldGame(1);
+    Make();
+    Press(27);
+    ASSERT_TRUE(menu->quitDialog);
+    EXPECT_TRUE(onActiveChain(menu->quitDialog));
+    for (int button : {VRNMainMenu::kNewGame, VRNMainMenu::kSaveGame, VRNMainMenu::kContinue}) {
+        ASSERT_TRUE(screen.Press(menu->buttons[button]));
+        Steps(2);
+        EXPECT_TRUE(onActiveChain(menu->quitDialog));
+    }
+    Press(27);
+    EXPECT_FALSE(menu->quitDialog);
+    EXPECT_EQ(menu->action, 0);
+    Press('s');
+    ASSERT_TRUE(menu->loadSaveMenu);
+    EXPECT_TRUE(onActiveChain(menu->loadSaveMenu));
+    Press('2');
+    ASSERT_TRUE(menu->loadSaveMenu->descriptionDialog);
+    EXPECT_TRUE(onActiveChain(menu->loadSaveMenu->descriptionDialog->editField));
+}
+
 TEST_F(VRNMenu, LoadingASlotAndClicksBesideADialog)
 {
     App.config->savedGames[5].valid = 1;
