@@ -3,9 +3,17 @@
 // temporary folder, read back by its bytes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/VRNGraphicsMode.h"
@@ -18,14 +26,40 @@
 #include "lib/gui/yButtonHighlights.h"
 #include "lib/gui/yEditText.h"
 #include "tests/support/VRNMenuSet.h"
+#include "tests/support/VRNSaveImage.h"
 #include "tests/support/VRNScreenHarness.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 
 namespace {
 
-// Offsets of the save file's slots and descriptions.
-constexpr size_t kSlotAt = 240, kDescriptionAt = 3264;
+// A window that types `key` into the queue in each step in which `when`
+// holds, at its place in the dispatch. It leaves the keys where they were.
+class KeyTyper : public yWindow {
+public:
+    KeyTyper(yTestKeyboard* k, int code, std::function<bool()> condition)
+        : keyboard(k), key(code), when(std::move(condition))
+    {
+        yWindow* active = App.background->FindActive();
+        EXPECT_TRUE(Create(App.background, 0, 0, 0, 0, kWindowTransparent, 0, nullptr));
+        if (active)
+            active->Activate();
+    }
+    ~KeyTyper() override { Close(); }
+    bool HandleInput(int, int, bool, uint32_t, bool*, int*) override
+    {
+        if (when()) {
+            keyboard->Type(yKeyCode(key));
+            ++typed;
+        }
+        return true;
+    }
+
+    yTestKeyboard* keyboard;
+    int key;
+    std::function<bool()> when;
+    int typed = 0;
+};
 
 class VRNMenu : public ::testing::Test {
 protected:
@@ -72,6 +106,27 @@ protected:
         App.heldGame->level = levelNumber;
         App.heldGame->players = 1;
         App.heldGame->clock = 12345;
+    }
+    // A save file there already, read back so that it counts as loaded.
+    void LoadedFile()
+    {
+        ASSERT_TRUE(App.config->WriteFile()) << GetError();
+        App.config->ReadFileAt(path.c_str(), GraphicsModesLX);
+        ASSERT_TRUE(App.config->fileLoaded);
+        App.config->highestLevel = 6;
+        ASSERT_TRUE(App.config->WriteFile());
+    }
+    // Save Game, the slot's hotkey, the text typed into the description
+    // and Enter; the save itself happens in the steps after.
+    void TypeDescription(int slot, const std::string& text)
+    {
+        Press('s');
+        ASSERT_TRUE(menu->loadSaveMenu);
+        Press('0' + slot);
+        ASSERT_TRUE(menu->loadSaveMenu->descriptionDialog);
+        for (char c : text)
+            Press(c, 1);
+        screen.Type(13);
     }
     std::vector<bool> Enabled() const
     {
@@ -181,41 +236,83 @@ TEST_F(VRNMenu, KeysInBothLanguages)
 
 TEST_F(VRNMenu, SavingWritesTheSlotAndItsDescription)
 {
-    // A file there already: it is loaded.
-    ASSERT_TRUE(App.config->WriteFile()) << GetError();
-    App.config->ReadFileAt(path.c_str(), GraphicsModesLX);
-    ASSERT_TRUE(App.config->fileLoaded);
-    App.config->highestLevel = 6;
-    ASSERT_TRUE(App.config->WriteFile());
+    LoadedFile();
     const std::vector<uint8_t> before = FileBytes(path);
     HoldGame(4);
     Make();
+    // Types a key in the step in which the main menu saves, before it
+    // handles the slot menu's result.
+    KeyTyper typer(&screen.driver.keyboard, 'x',
+                   [this] { return menu->loadSaveMenu && menu->loadSaveMenu->result == 2; });
     Steps(1);
     EXPECT_FALSE(menu->buttons[VRNMainMenu::kLoadGame]->IsEnabled());
-    Press('s');
-    ASSERT_TRUE(menu->loadSaveMenu);
-    Press('3');
-    ASSERT_TRUE(menu->loadSaveMenu->descriptionDialog);
-    for (char c : std::string(40, 'a'))
-        Press(c, 1);
-    screen.Type(13);
-    Steps(2);
-    screen.Type('x');  // typed while the file is written
-    Steps(3);
+    TypeDescription(3, std::string(40, 'a'));
+    for (int i = 0; i < 6 && menu->loadSaveMenu; ++i)
+        ASSERT_TRUE(screen.Step()) << GetError();
     EXPECT_FALSE(menu->loadSaveMenu);
+    EXPECT_EQ(typer.typed, 1);
     EXPECT_TRUE(screen.driver.keyboard.queue.empty());
-    const std::vector<uint8_t> after = FileBytes(path);
-    ASSERT_EQ(after.size(), before.size());
-    std::vector<uint8_t> want(sizeof(VRNGameState));
-    memcpy(want.data(), App.heldGame, want.size());
-    EXPECT_EQ(std::vector<uint8_t>(after.begin() + long(kSlotAt + 432 * 3),
-                                   after.begin() + long(kSlotAt + 432 * 4)),
-              want);
-    const std::string stored(reinterpret_cast<const char*>(after.data()) + kDescriptionAt + 32 * 3,
-                             32);
-    EXPECT_EQ(stored, std::string(31, 'a') + '\0');
+
+    SaveImage want;
+    want.bytes = before;
+    want.Block(SaveImage::kSlot + SaveImage::kSlotSize * 3, App.heldGame, SaveImage::kSlotSize);
+    want.Text(SaveImage::kDescription + SaveImage::kDescriptionSize * 3,
+              std::string(31, 'a').c_str());
+    want.Seal();
+    EXPECT_EQ(FileBytes(path), want.bytes);
     EXPECT_TRUE(menu->buttons[VRNMainMenu::kLoadGame]->IsEnabled());
     EXPECT_TRUE(menu->buttons[VRNMainMenu::kContinue]->IsHighlighted());
+}
+
+// A save whose write fails ends the step with the write's text; the old
+// file stays as it was and no other file is left.
+TEST_F(VRNMenu, AFailedWriteEndsTheStepAndKeepsTheOldFile)
+{
+    LoadedFile();
+    const std::vector<uint8_t> before = FileBytes(path);
+    HoldGame(2);
+    Make();
+    TypeDescription(5, "lost?");
+    // The size limit cuts the write in a child; the parent sees the files.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ClearError();
+        bool failed = false;
+        for (int i = 0; i < 6 && !failed; ++i)
+            failed = !screen.Step();
+        const std::string error = GetError();
+        _exit(!failed ? 1 : error.find("can not write to") != 0 || error.back() != '\n' ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: every step went on, 2: not the write's text";
+    EXPECT_EQ(FileBytes(path), before);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
+        EXPECT_EQ(entry.path().filename(), "save.sav");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    // Without its folder the file can not be made at all.
+    std::filesystem::remove_all(temp.Path());
+    ClearError();
+    bool failed = false;
+    for (int i = 0; i < 6 && !failed; ++i)
+        failed = !screen.Step();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(std::string(GetError()).find("can not create " + path), 0u) << GetError();
+    EXPECT_FALSE(std::filesystem::exists(temp.Path()));
+    // Nothing of the save is left on the screen but the main menu.
+    Steps(2);
+    EXPECT_EQ(App.background->GetFirstChild(), menu);
+    EXPECT_EQ(menu->GetNext(), nullptr);
+    ClearError();
 }
 
 TEST_F(VRNMenu, WithoutAFileTheQuestionComesOnce)
