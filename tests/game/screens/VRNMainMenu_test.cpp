@@ -28,6 +28,7 @@
 #include "tests/support/VRNMenuSet.h"
 #include "tests/support/VRNSaveImage.h"
 #include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yGolden.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 
@@ -409,6 +410,73 @@ TEST_F(VRNMenu, LoadingASlotAndClicksBesideADialog)
     menu = nullptr;
     Steps(2);
     EXPECT_EQ(App.background->GetFirstChild(), nullptr);
+}
+
+// The five screens in both languages at 640 x 480: the main menu with a
+// game in hand, the quit question, both slot menus with two slots filled
+// (one description of 31 characters) and the description dialog, each
+// after its first step.
+TEST_F(VRNMenu, GoldenPictures)
+{
+    HoldGame(3);
+    App.config->savedGames[1].valid = 1;
+    CopyDescription(App.config->descriptions[1], "Lake at night");
+    App.config->savedGames[6].valid = 1;
+    CopyDescription(App.config->descriptions[6], "Thirty-one characters, all kept");
+    char text[VRNSaveDescriptionDlg::kLength + 1] = "Lake at night";
+    const struct {
+        const char* name;
+        std::function<bool(yWindow**)> make;
+    } screens[] = {
+        {"main_menu",
+         [](yWindow** w) {
+             auto* m = new VRNMainMenu;
+             *w = m;
+             return m->Create(App.background);
+         }},
+        {"quit",
+         [](yWindow** w) {
+             auto* d = new VRNQuitDialog;
+             *w = d;
+             return d->Create(App.background);
+         }},
+        {"load_menu",
+         [](yWindow** w) {
+             auto* m = new VRNLoadSaveMenu;
+             *w = m;
+             return m->Create(App.background, false);
+         }},
+        {"save_menu",
+         [](yWindow** w) {
+             auto* m = new VRNLoadSaveMenu;
+             *w = m;
+             return m->Create(App.background, true);
+         }},
+        {"description",
+         [&text](yWindow** w) {
+             auto* d = new VRNSaveDescriptionDlg;
+             *w = d;
+             return d->Create(App.background, text);
+         }},
+    };
+    for (int language : {0, 1}) {
+        SetLanguage(language);
+        for (const auto& s : screens) {
+            const std::string name = std::string(s.name) + "_640" + (language ? "_de" : "_en");
+            SCOPED_TRACE(name);
+            yWindow* w = nullptr;
+            ASSERT_TRUE(s.make(&w)) << GetError();
+            Steps(1);  // as the player first sees it
+            screen.Paint();
+            EXPECT_TRUE(MatchesGolden(
+                VARNELO_TEST_DATA_DIR "/golden", name,
+                screen.Picture(w->GetX1(), w->GetY1(), w->GetWidth(), w->GetHeight()).data(),
+                w->GetWidth(), w->GetHeight()));
+            w->Close();
+            delete w;
+            Steps(1);
+        }
+    }
 }
 
 }  // namespace
