@@ -34,6 +34,15 @@
 
 namespace {
 
+// The windows marked for painting in the tree below w.
+int Marked(yWindow* w)
+{
+    int n = (w->GetFlags() & (kWindowRedraw | kWindowDirtyBelow)) ? 1 : 0;
+    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext())
+        n += Marked(c);
+    return n;
+}
+
 // A window that types `key` into the queue in each step in which `when`
 // holds, at its place in the dispatch. It leaves the keys where they were.
 class KeyTyper : public yWindow {
@@ -168,6 +177,9 @@ TEST_F(VRNMenu, ButtonStatesFollowTheHeldAndSavedGames)
         Steps(1);
         EXPECT_EQ(Enabled(), (std::vector<bool>{true, r.load, r.save, r.save, true, true, true}));
         EXPECT_TRUE(menu->buttons[r.highlighted]->IsHighlighted());
+        // Once settled, a step marks nothing for painting.
+        Steps(3);
+        EXPECT_EQ(Marked(App.background), 0);
         menu->Close();
         delete menu;
         menu = nullptr;
