@@ -132,8 +132,7 @@ bool VRNLoadSaveMenu::Create(yWindow* parent, bool save)
     if (!yTextButtonGroup::Create(parent, 0, 0, look, kSlots, texts, kDialogTitle, title, -1, -1, 0,
                                   0, nullptr))
         return false;
-    highlights =
-        NewInit<yButtonHighlights>([](yButtonHighlights* h) { return h->Init(kSlots, 1, false); });
+    highlights = MakeGrid(kSlots);
     if (!highlights) {
         Close();
         return false;
@@ -160,11 +159,7 @@ void VRNLoadSaveMenu::Close()
     shield = nullptr;  // closed as a child
     delete[] description;
     description = nullptr;
-    if (highlights) {
-        highlights->Done();
-        delete highlights;
-        highlights = nullptr;
-    }
+    ReleaseGrid(&highlights);
     yTextButtonGroup::Close();
 }
 

@@ -24,21 +24,6 @@
 
 namespace {
 
-yButtonHighlights* MakeGrid(int cols)
-{
-    return NewInit<yButtonHighlights>(
-        [cols](yButtonHighlights* h) { return h->Init(cols, 1, false); });
-}
-
-void ReleaseGrid(yButtonHighlights** highlights)
-{
-    if (*highlights) {
-        (*highlights)->Done();
-        delete *highlights;
-        *highlights = nullptr;
-    }
-}
-
 // A dialog made on parent; null (with the error) when it cannot be.
 template <class T, class Create>
 T* Open(Create create)

@@ -305,12 +305,7 @@ TEST_F(VRNMenu, AFailedWriteEndsTheStepAndKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: every step went on, 2: not the write's text";
     EXPECT_EQ(FileBytes(path), before);
-    int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
-        EXPECT_EQ(entry.path().filename(), "save.sav");
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(FileNames(temp.Path()), std::vector<std::string>{"save.sav"});
 
     // Without its folder the file can not be made at all.
     std::filesystem::remove_all(temp.Path());
