@@ -419,6 +419,25 @@ TEST_F(VRNMenu, LoadingASlotAndClicksBesideADialog)
     EXPECT_EQ(App.background->GetFirstChild(), nullptr);
 }
 
+// A stored description that fills its 32 bytes without a terminator shows
+// 31 characters in its slot label and starts the description dialog with 31.
+TEST_F(VRNMenu, AFullDescriptionFieldShowsAndEditsAs31)
+{
+    HoldGame(1);
+    App.config->savedGames[2].valid = 1;
+    memset(App.config->descriptions[2], 'd', 32);
+    Make();
+    Press('s');
+    ASSERT_TRUE(menu->loadSaveMenu);
+    EXPECT_EQ(std::string(menu->loadSaveMenu->buttons[2]->GetText()), std::string("\x11"
+                                                                                  "2\x10 - ") +
+                                                                          std::string(31, 'd'));
+    Press('2');
+    ASSERT_TRUE(menu->loadSaveMenu->descriptionDialog);
+    EXPECT_EQ(std::string(menu->loadSaveMenu->descriptionDialog->editField->GetText()),
+              std::string(31, 'd'));
+}
+
 // The five screens in both languages at 640 x 480: the main menu with a
 // game in hand, the quit question, both slot menus with two slots filled
 // (one description of 31 characters) and the description dialog, each
