@@ -16,21 +16,6 @@ namespace {
 
 const char kOkLabel[] = "\x11O\x10K";
 
-yButtonHighlights* MakeGrid(int cols)
-{
-    return NewInit<yButtonHighlights>(
-        [cols](yButtonHighlights* h) { return h->Init(cols, 1, false); });
-}
-
-void ReleaseGrid(yButtonHighlights** highlights)
-{
-    if (*highlights) {
-        (*highlights)->Done();
-        delete *highlights;
-        *highlights = nullptr;
-    }
-}
-
 yMultiLineText* MakeText(yDialog* dialog, VRNLook* look, const char* text)
 {
     return NewInit<yMultiLineText>([&](yMultiLineText* t) {

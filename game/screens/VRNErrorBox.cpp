@@ -10,6 +10,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
 #include "lib/base/yNewInit.h"
+#include "lib/gui/yButtonHighlights.h"
 #include "lib/gui/yFixedText.h"
 
 void CenterOnParent(yWindow* window)
@@ -17,6 +18,21 @@ void CenterOnParent(yWindow* window)
     if (yWindow* parent = window->GetParent())
         window->Move((parent->GetWidth() - window->GetWidth()) / 2,
                      (parent->GetHeight() - window->GetHeight()) / 2);
+}
+
+yButtonHighlights* MakeGrid(int cols)
+{
+    return NewInit<yButtonHighlights>(
+        [cols](yButtonHighlights* h) { return h->Init(cols, 1, false); });
+}
+
+void ReleaseGrid(yButtonHighlights** highlights)
+{
+    if (*highlights) {
+        (*highlights)->Done();
+        delete *highlights;
+        *highlights = nullptr;
+    }
 }
 
 VRNErrorBox::VRNErrorBox() : okButton(nullptr)

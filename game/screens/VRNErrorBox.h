@@ -6,6 +6,7 @@
 #include "lib/gui/yDialog.h"
 
 class VRNLook;
+class yButtonHighlights;
 class yTextButton;
 
 class VRNErrorBox : public yDialog {
@@ -23,3 +24,9 @@ constexpr int kMessageWidth = 37;
 
 // Centres a window on its parent.
 void CenterOnParent(yWindow* window);
+
+// A dialog's highlight grid of one row without Tab movement; null (with
+// the error) when it cannot be made.
+yButtonHighlights* MakeGrid(int cols);
+// Releases the grid (Done, then free) and clears the field; null is fine.
+void ReleaseGrid(yButtonHighlights** highlights);

@@ -17,69 +17,16 @@
 
 #include "game/core/VRNGraphicsMode.h"
 #include "lib/base/yError.h"
+#include "tests/support/VRNSaveImage.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 
 namespace {
 
-uint32_t Sum(const std::vector<uint8_t>& bytes, size_t from, size_t to)
-{
-    uint32_t s1 = 0, s2 = 0;
-    for (size_t i = from; i < to; i++) {
-        s1 += bytes[i];
-        s2 += s1;
-    }
-    return s2 << 16 | s1;
-}
-
 uint16_t PackedWord(const uint8_t* codes)
 {
     return uint16_t(codes[0] | codes[1] << 5 | codes[2] << 10);
 }
-
-// A save file built by offset, as the layout describes it.
-struct SaveImage {
-    std::vector<uint8_t> bytes;
-
-    explicit SaveImage(size_t size = 3876) : bytes(size, 0) {}
-    void Byte(size_t at, uint8_t v) { bytes[at] = v; }
-    void Word(size_t at, uint16_t v)
-    {
-        bytes[at] = uint8_t(v);
-        bytes[at + 1] = uint8_t(v >> 8);
-    }
-    void Long(size_t at, uint32_t v)
-    {
-        for (int i = 0; i < 4; i++)
-            bytes[at + i] = uint8_t(v >> (8 * i));
-    }
-    void Float(size_t at, float v)
-    {
-        uint32_t bits;
-        memcpy(&bits, &v, 4);
-        Long(at, bits);
-    }
-    void Text(size_t at, const char* text) { memcpy(&bytes[at], text, strlen(text) + 1); }
-    uint32_t LongAt(size_t at) const
-    {
-        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-               uint32_t(bytes[at + 3]) << 24;
-    }
-    // Bytes no reader interprets, each with a value of its own.
-    void Fill(size_t from, size_t to, uint8_t seed)
-    {
-        for (size_t i = from; i < to; i++)
-            bytes[i] = uint8_t(seed + i * 7);
-    }
-    void SealMain() { Long(3536, Sum(bytes, 0, 3536)); }
-    void SealExtension() { Long(3872, Sum(bytes, 3540, 3872)); }
-    void Seal()
-    {
-        SealMain();
-        if (bytes.size() >= 3876)
-            SealExtension();
-    }
-};
 
 const uint8_t kControls[4][18] = {
     {2, 2, 3, 3, 16, 17, 1, 19, 20, 0, 0, 0, 0, 23, 22, 18, 0, 0},
@@ -167,7 +114,7 @@ SaveImage OlderFile(bool checkWordRight)
     for (int j = 0; j < 4; j++)
         for (int k = 0; k < 6; k++)
             f.Word(28 + 12 * j + 2 * k, PackedWord(&kControls[3 - j][3 * k]));
-    f.Long(76, Sum(f.bytes, 26, 76) + 0x5652E31Bu + (checkWordRight ? 0 : 1));
+    f.Long(76, SaveSum(f.bytes, 26, 76) + 0x5652E31Bu + (checkWordRight ? 0 : 1));
     f.Seal();
     return f;
 }
@@ -290,7 +237,7 @@ TEST_F(SaveFile, LengthRules)
     EXPECT_EQ(0, memcmp(&written[3840], "[VRN-ConfigExt-V1.02]", 22));
     SaveImage rewritten;
     rewritten.bytes = written;
-    EXPECT_EQ(rewritten.LongAt(3872), Sum(written, 3540, 3872));
+    EXPECT_EQ(rewritten.LongAt(3872), SaveSum(written, 3540, 3872));
 
     const SaveImage longFile = CurrentFile(20000);
     Read(longFile.bytes);
@@ -475,7 +422,7 @@ TEST_F(SaveFile, SettingsAreBroughtIntoTheirRanges)
         else
             file.Byte(row.at, uint8_t(row.value));
         if (row.older)
-            file.Long(76, Sum(file.bytes, 26, 76) + 0x5652E31Bu);
+            file.Long(76, SaveSum(file.bytes, 26, 76) + 0x5652E31Bu);
         file.Seal();
         Read(file.bytes);
         EXPECT_EQ(config->valid, 1) << row.what;

@@ -137,12 +137,7 @@ TEST(SaveFileLX, AWriteCutByTheFileSizeLimitKeepsTheOldFile)
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: no text, 3: fileLoaded changed";
         EXPECT_EQ(FileBytes(path), old);
-        int entries = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
-            EXPECT_EQ(entry.path().filename(), ".varnel.sav");
-            entries++;
-        }
-        EXPECT_EQ(entries, 1);
+        EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{".varnel.sav"});
     }
 }
 

@@ -2,6 +2,7 @@
 // languages, lies inside the screen. Each screen adds its row to kScreens.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNHelpDialog.h"
 #include "game/screens/VRNJoyFuncDlg.h"
+#include "game/screens/VRNLoadSaveMenu.h"
+#include "game/screens/VRNMainMenu.h"
 #include "game/screens/VRNSaveConfigDialog.h"
 #include "game/screens/VRNStartGameDlg.h"
 #include "game/screens/VRNWaitWindow.h"
@@ -32,6 +35,8 @@ using MakeScreen = std::function<yWindow*()>;
 
 // The new-game dialog for a game of `levels` levels.
 MakeScreen NewGame(int levels);
+// The slot menu with every slot holding a description of 31 wide letters.
+MakeScreen Slots(bool saveMode);
 
 template <class T, class Create>
 yWindow* Make(Create create)
@@ -119,6 +124,21 @@ const struct {
          return Make<VRNHelpDialog>(
              [](VRNHelpDialog* d) { return d->Create(App.background, App.look); });
      }},
+    {"main menu",
+     [] { return Make<VRNMainMenu>([](VRNMainMenu* m) { return m->Create(App.background); }); }},
+    {"quit question",
+     [] {
+         return Make<VRNQuitDialog>([](VRNQuitDialog* d) { return d->Create(App.background); });
+     }},
+    {"load menu", Slots(false)},
+    {"save menu", Slots(true)},
+    {"description",
+     [] {
+         static char text[VRNSaveDescriptionDlg::kLength + 1];
+         memset(text, 'W', VRNSaveDescriptionDlg::kLength);
+         return Make<VRNSaveDescriptionDlg>(
+             [](VRNSaveDescriptionDlg* d) { return d->Create(App.background, text); });
+     }},
     {"new game, 1 level", NewGame(1)},
     {"new game, 2 levels", NewGame(2)},
     {"new game, 3 levels", NewGame(3)},
@@ -165,6 +185,19 @@ MakeScreen NewGame(int levels)
     return [levels] {
         App.game->levelCount = levels;
         return Make<VRNStartGameDlg>([](VRNStartGameDlg* d) { return d->Create(App.background); });
+    };
+}
+
+MakeScreen Slots(bool saveMode)
+{
+    return [saveMode] {
+        for (int i = 0; i < VRNLoadSaveMenu::kSlots; ++i) {
+            App.config->savedGames[i].valid = 1;
+            memset(App.config->descriptions[i], 'W', VRNSaveDescriptionDlg::kLength);
+            App.config->descriptions[i][VRNSaveDescriptionDlg::kLength] = 0;
+        }
+        return Make<VRNLoadSaveMenu>(
+            [saveMode](VRNLoadSaveMenu* m) { return m->Create(App.background, saveMode); });
     };
 }
 
