@@ -11,8 +11,11 @@
 #include "game/screens/VRNEndLevelDialogs.h"
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNHelpDialog.h"
+#include "game/screens/VRNModeMenus.h"
 #include "game/screens/VRNSaveConfigDialog.h"
+#include "game/screens/VRNSoundMenu.h"
 #include "game/screens/VRNStartGameDlg.h"
+#include "game/screens/VRNViewDialog.h"
 #include "game/screens/VRNWaitWindow.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
@@ -94,6 +97,27 @@ const struct {
     {"new game, 4 levels", NewGame(4)},
     {"new game, 5 levels", NewGame(5)},
     {"new game, 6 levels", NewGame(6)},
+    {"graphics mode menu",
+     [] {
+         return Make<VRNGraphicsModeMenu>([](VRNGraphicsModeMenu* m) {
+             return m->Create(App.background, App.look, App.config);
+         });
+     }},
+    {"resolution menu",
+     [] {
+         return Make<VRNGraphicsResMenu>(
+             [](VRNGraphicsResMenu* m) { return m->Create(App.background, App.look, App.config); });
+     }},
+    {"sound menu",
+     [] {
+         return Make<VRNSoundMenu>(
+             [](VRNSoundMenu* m) { return m->Create(App.background, App.look, App.config); });
+     }},
+    {"view dialog",
+     [] {
+         return Make<VRNViewDialog>(
+             [](VRNViewDialog* d) { return d->Create(App.background, App.look, App.config); });
+     }},
 };
 
 MakeScreen NewGame(int levels)
