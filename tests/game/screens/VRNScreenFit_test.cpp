@@ -12,6 +12,7 @@
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNHelpDialog.h"
 #include "game/screens/VRNModeMenus.h"
+#include "game/screens/VRNOptionsMenu.h"
 #include "game/screens/VRNSaveConfigDialog.h"
 #include "game/screens/VRNSoundMenu.h"
 #include "game/screens/VRNStartGameDlg.h"
@@ -112,6 +113,11 @@ const struct {
      [] {
          return Make<VRNSoundMenu>(
              [](VRNSoundMenu* m) { return m->Create(App.background, App.look, App.config); });
+     }},
+    {"options",
+     [] {
+         return Make<VRNOptionsMenu>(
+             [](VRNOptionsMenu* m) { return m->Create(App.background, App.look); });
      }},
     {"view dialog",
      [] {
