@@ -76,6 +76,35 @@ void ReleaseGrid(yButtonHighlights** grid)
     }
 }
 
+// Closes either menu: the grid, the group, then the entries.
+void CloseEntryMenu(yTextButtonGroup* menu, yButtonHighlights** grid, VRNModeEntry** entries,
+                    int32_t* count)
+{
+    ReleaseGrid(grid);
+    menu->yTextButtonGroup::Close();
+    delete[] * entries;
+    *entries = nullptr;
+    *count = 0;
+}
+
+// One step of either menu; the entry chosen in this step, or -1. Every key
+// is taken, Esc included.
+int StepEntryMenu(yTextButtonGroup* menu, yButtonHighlights* grid, int count, bool* ok, int x,
+                  int y, bool inside, uint32_t mouse, bool* handled, int* key)
+{
+    *ok = menu->yDialog::HandleInput(x, y, inside, mouse, handled, key);
+    if (!*ok)
+        return -1;
+    grid->HandleKey(key);
+    *key = 0;
+    *handled = true;
+    const int clicked = menu->TakeClicked();
+    if (clicked < 0 || clicked >= count || menu->IsClosing())
+        return -1;
+    menu->CloseLater();
+    return clicked;
+}
+
 }  // namespace
 
 int ModeRowIn(const VRNGraphicsModeTable& modes, int stored)
@@ -174,30 +203,22 @@ bool VRNGraphicsModeMenu::Create(yWindow* parent, VRNLook* menuLook, VRNConfig* 
 
 void VRNGraphicsModeMenu::Close()
 {
-    ReleaseGrid(&highlights);
-    yTextButtonGroup::Close();
-    delete[] entries;
-    entries = nullptr;
-    entryCount = 0;
+    CloseEntryMenu(this, &highlights, &entries, &entryCount);
 }
 
 bool VRNGraphicsModeMenu::HandleInput(int x, int y, bool inside, uint32_t mouse, bool* handled,
                                       int* key)
 {
-    if (!yDialog::HandleInput(x, y, inside, mouse, handled, key))
-        return false;
-    highlights->HandleKey(key);
-    *key = 0;
-    *handled = true;
-    const int clicked = TakeClicked();
-    if (clicked >= 0 && clicked < entryCount && !IsClosing()) {
+    bool ok;
+    const int clicked =
+        StepEntryMenu(this, highlights, entryCount, &ok, x, y, inside, mouse, handled, key);
+    if (clicked >= 0) {
         const int row = ChooseModeRow(GraphicsModes, config->graphicsMode,
                                       GraphicsModes.rows[entries[clicked].row].driverName);
         if (row >= 0)
             config->graphicsMode = uint8_t(row);
-        CloseLater();
     }
-    return true;
+    return ok;
 }
 
 VRNGraphicsResMenu::VRNGraphicsResMenu()
@@ -229,25 +250,16 @@ bool VRNGraphicsResMenu::Create(yWindow* parent, VRNLook* menuLook, VRNConfig* r
 
 void VRNGraphicsResMenu::Close()
 {
-    ReleaseGrid(&highlights);
-    yTextButtonGroup::Close();
-    delete[] entries;
-    entries = nullptr;
-    entryCount = 0;
+    CloseEntryMenu(this, &highlights, &entries, &entryCount);
 }
 
 bool VRNGraphicsResMenu::HandleInput(int x, int y, bool inside, uint32_t mouse, bool* handled,
                                      int* key)
 {
-    if (!yDialog::HandleInput(x, y, inside, mouse, handled, key))
-        return false;
-    highlights->HandleKey(key);
-    *key = 0;
-    *handled = true;
-    const int clicked = TakeClicked();
-    if (clicked >= 0 && clicked < entryCount && !IsClosing()) {
+    bool ok;
+    const int clicked =
+        StepEntryMenu(this, highlights, entryCount, &ok, x, y, inside, mouse, handled, key);
+    if (clicked >= 0)
         config->graphicsMode = uint8_t(entries[clicked].row);
-        CloseLater();
-    }
-    return true;
+    return ok;
 }
