@@ -19,8 +19,12 @@
 #include "game/screens/VRNJoyFuncDlg.h"
 #include "game/screens/VRNLoadSaveMenu.h"
 #include "game/screens/VRNMainMenu.h"
+#include "game/screens/VRNModeMenus.h"
+#include "game/screens/VRNOptionsMenu.h"
 #include "game/screens/VRNSaveConfigDialog.h"
+#include "game/screens/VRNSoundMenu.h"
 #include "game/screens/VRNStartGameDlg.h"
+#include "game/screens/VRNViewDialog.h"
 #include "game/screens/VRNWaitWindow.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
@@ -177,6 +181,32 @@ const struct {
          return Make<VRNSelJoyControlDlg>([](VRNSelJoyControlDlg* d) {
              return d->Create(App.background, App.look, 1, &Joysticks().sticks[0], 16);
          });
+     }},
+    {"graphics mode menu",
+     [] {
+         return Make<VRNGraphicsModeMenu>([](VRNGraphicsModeMenu* m) {
+             return m->Create(App.background, App.look, App.config);
+         });
+     }},
+    {"resolution menu",
+     [] {
+         return Make<VRNGraphicsResMenu>(
+             [](VRNGraphicsResMenu* m) { return m->Create(App.background, App.look, App.config); });
+     }},
+    {"sound menu",
+     [] {
+         return Make<VRNSoundMenu>(
+             [](VRNSoundMenu* m) { return m->Create(App.background, App.look, App.config); });
+     }},
+    {"options",
+     [] {
+         return Make<VRNOptionsMenu>(
+             [](VRNOptionsMenu* m) { return m->Create(App.background, App.look); });
+     }},
+    {"view dialog",
+     [] {
+         return Make<VRNViewDialog>(
+             [](VRNViewDialog* d) { return d->Create(App.background, App.look, App.config); });
      }},
 };
 
