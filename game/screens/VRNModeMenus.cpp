@@ -67,15 +67,6 @@ bool MakeEntryMenu(yTextButtonGroup* menu, yWindow* parent, VRNLook* look, const
     return true;
 }
 
-void ReleaseGrid(yButtonHighlights** grid)
-{
-    if (*grid) {
-        (*grid)->Done();
-        delete *grid;
-        *grid = nullptr;
-    }
-}
-
 // Closes either menu: the grid, the group, then the entries.
 void CloseEntryMenu(yTextButtonGroup* menu, yButtonHighlights** grid, VRNModeEntry** entries,
                     int32_t* count)

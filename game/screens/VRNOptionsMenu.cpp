@@ -8,7 +8,7 @@
 #include "game/core/VRNApp.h"
 #include "game/core/VRNConfig.h"
 #include "game/core/VRNGraphicsMode.h"
-#include "game/screens/VRNControlMenuOpener.h"
+#include "game/screens/VRNControlMenu.h"
 #include "game/screens/VRNErrorBox.h"
 #include "game/screens/VRNLook.h"
 #include "game/screens/VRNModeMenus.h"
@@ -74,7 +74,7 @@ const char kOkLabel[] = "\x11O\x10K";
 
 // A player's device part of the control line. Codes come from the save
 // file: one that names no device shows as none.
-const char* DeviceText(int player, int code)
+const char* OptionDeviceText(int player, int code)
 {
     switch (code) {
         case kDeviceKeyboard:
@@ -201,10 +201,10 @@ void VRNOptionsMenu::FormatValue(int line, const VRNOptionSettings& s,
         case kLineControl: {
             auto gearbox = [&](int player) { return s.automaticGearbox[player] ? "/Aut" : "/Man"; };
             if (s.inputDevice[1] == kDeviceKeyboard)
-                snprintf(out, size, "%s%s -/-", DeviceText(0, s.inputDevice[0]), gearbox(0));
+                snprintf(out, size, "%s%s -/-", OptionDeviceText(0, s.inputDevice[0]), gearbox(0));
             else
-                snprintf(out, size, "%s%s%s%s", DeviceText(0, s.inputDevice[0]), gearbox(0),
-                         DeviceText(1, s.inputDevice[1]), gearbox(1));
+                snprintf(out, size, "%s%s%s%s", OptionDeviceText(0, s.inputDevice[0]), gearbox(0),
+                         OptionDeviceText(1, s.inputDevice[1]), gearbox(1));
             break;
         }
         case kLineView: {
@@ -407,7 +407,9 @@ bool VRNOptionsMenu::OpenSubMenu(int line)
                 [&](VRNViewDialog* d) { return d->Create(parent, menuLook, config); });
             break;
         default:
-            return OpenControlMenu(parent, menuLook, config, joysticks, &subMenus[line]);
+            opened = NewInit<VRNControlMenu>(
+                [&](VRNControlMenu* m) { return m->Create(parent, menuLook, config, joysticks); });
+            break;
     }
     if (!opened)
         return false;

@@ -505,7 +505,7 @@ TEST_F(VRNOptions, OkWaitsWhileASubMenuIsOpen)
     EXPECT_EQ(FileBytes(path)[8], 0);
 }
 
-TEST_F(VRNOptions, SubMenusOpenOnTheirHotkeysAndTheControlMenuOpensNothingYet)
+TEST_F(VRNOptions, SubMenusOpenOnTheirHotkeys)
 {
     Open();
     Settings(true);
@@ -513,7 +513,11 @@ TEST_F(VRNOptions, SubMenusOpenOnTheirHotkeysAndTheControlMenuOpensNothingYet)
     const struct {
         int key;
         const char* title;
-    } rows[] = {{'g', "Graphics Mode"}, {'r', "Resolution"}, {'s', "Sound"}, {'v', "View"}};
+    } rows[] = {{'g', "Graphics Mode"},
+                {'r', "Resolution"},
+                {'s', "Sound"},
+                {'v', "View"},
+                {'c', "Control"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.title);
         Press(r.key);
@@ -523,10 +527,7 @@ TEST_F(VRNOptions, SubMenusOpenOnTheirHotkeysAndTheControlMenuOpensNothingYet)
         CloseNow(menu);
         options->Activate();
     }
-    // The stand-in for the control menu opens no window; OK then finishes.
-    Press('c');
-    EXPECT_EQ(Front(), options);
-    EXPECT_EQ(options->subMenus[VRNOptionsMenu::kLineControl], 0u);
+    // With every sub-menu closed again, OK finishes and keeps the file.
     Press('o');
     ASSERT_TRUE(StepsUntilDone()) << GetError();
     EXPECT_EQ(options->result, 1);
