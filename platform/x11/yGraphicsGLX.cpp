@@ -106,6 +106,12 @@ void yGraphics16GL::Present()
 {
     if (!context)
         return;
+    // Mesa's software GLX does not carry a swap into the front buffer once
+    // that was read or drawn: screenshots and the draws on the screen region
+    // after a swap (fade frames) would show the front as it stood before.
+    // The front takes the frame first, so that it holds what the swap shows.
+    if (back)
+        front->StretchRegion(0, 0, width, height, back, 0, 0, width, height);
     yGL::glFinish();
     PixelsDrawn(GL_FRONT);
     PixelsDrawn(GL_BACK);

@@ -1,19 +1,29 @@
-// The game window through the X11 software driver on a private Xvfb at
-// depth 16, beside the memory mode that emulates it (capability 6, copied,
-// with and without a back buffer): after every scripted frame, fades
-// included, the screen read back equals the memory screen.
+// The game window through the X11 drivers on a private Xvfb at depth 16,
+// beside the memory modes that emulate them: the software driver
+// (capability 6, copied, with and without a back buffer) and the OpenGL
+// driver on Mesa (capability 0, presented). After every scripted frame,
+// fades included, the screen read back equals the memory screen: exactly,
+// and within the OpenGL tolerance for GL's tilted rows. The server is a
+// little larger than the window, so that the window's border keeps all of
+// it on the screen.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/core/VRNGame.h"
 #include "game/core/VRNGameWindow.h"
 #include "lib/base/yError.h"
+#include "lib/base/yTimer.h"
 #include "lib/gfx/yBitmap.h"
+#include "platform/x11/yGLLib.h"
+#include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
 #include "tests/support/yGraphics16Mem.h"
+#include "tests/support/yTestModules.h"
 #include "tests/support/yTestWindow.h"
 
 namespace {
@@ -52,10 +62,15 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
     VRNPlayerViewMaker saved = MakePlayerView;
     MakePlayerView = &MakePattern;
     std::vector<std::vector<uint16_t>> frames;
+    // The fade copy's 40 ms cut-off only when a test moves the clock: a
+    // slow copy through GL must not grey out the rows it had no time for.
+    yFakeClock clock;
+    clock.Install();
     VRNGame game;
     VRNGameWindow window;
     if (!window.Create(gfx, &game, 2, 100)) {
         ADD_FAILURE() << GetError();
+        clock.Uninstall();
         MakePlayerView = saved;
         return frames;
     }
@@ -73,6 +88,15 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
             frames.emplace_back(p, p + kWidth * kHeight);
             continue;
         }
+        if (getenv("DIAG")) {
+            yGL::glFinish();
+            auto px = ReadWindowPixels(kWidth, kHeight);
+            std::vector<uint16_t> w(px.size());
+            for (size_t i = 0; i < px.size(); ++i)
+                w[i] = VisualTo565(px[i]);
+            frames.push_back(w);
+            continue;
+        }
         yBitmap* grabbed = nullptr;
         if (!gfx->GrabScreen(&grabbed, false, false, false)) {
             ADD_FAILURE() << GetError();
@@ -84,6 +108,7 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
         delete grabbed;
     }
     window.Close();
+    clock.Uninstall();
     MakePlayerView = saved;
     return frames;
 }
@@ -99,18 +124,7 @@ std::vector<std::vector<uint16_t>> MemoryFrames(bool back, uint32_t capabilities
     return Play(&driver, &driver);
 }
 
-// The software driver reads its last column back black even after a fill
-// of the whole screen (a fault of the driver or its screen read, not of the
-// game window), so the comparison leaves that column out.
-std::vector<uint16_t> WithoutLastColumn(const std::vector<uint16_t>& frame)
-{
-    std::vector<uint16_t> out;
-    for (int y = 0; y < kHeight; ++y)
-        out.insert(out.end(), frame.begin() + y * kWidth, frame.begin() + (y + 1) * kWidth - 1);
-    return out;
-}
-
-class GameWindowDrivers : public yX11ServerSuite<kWidth, kHeight, 16> {};
+class GameWindowDrivers : public yX11ServerSuite<kWidth + 20, kHeight + 20, 16> {};
 
 TEST_F(GameWindowDrivers, TheSoftwareDriverShowsTheMemoryFrames)
 {
@@ -128,11 +142,48 @@ TEST_F(GameWindowDrivers, TheSoftwareDriverShowsTheMemoryFrames)
         ASSERT_EQ(got.size(), want.size());
         for (size_t f = 0; f < got.size(); ++f) {
             std::string first;
-            EXPECT_EQ(CountPictureDifferences(WithoutLastColumn(got[f]), WithoutLastColumn(want[f]),
-                                              kWidth - 1, &first),
-                      0)
+            EXPECT_EQ(CountPictureDifferences(got[f], want[f], kWidth, &first), 0)
                 << "frame " << f << ": " << first;
         }
+    }
+}
+
+TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
+{
+    const auto want = MemoryFrames(true, 0, false);
+    ASSERT_EQ(want.size(), 8u);
+    yGraphics16GL gfx;
+    yRegion* screen = nullptr;
+    ASSERT_TRUE(gfx.Init("varnelo-test", nullptr)) << GetError();
+    ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, true, -1, -1, -1, -1)) << GetError();
+    KeepModulesMapped();
+    ASSERT_EQ(gfx.GetCapabilities(), 0u);
+    ASSERT_NE(gfx.GetBackRegion(), nullptr);
+    const auto got = Play(&gfx, nullptr);
+    gfx.Done();
+    ASSERT_EQ(got.size(), want.size());
+    // Player 1's rows (two views of 100 lines: bands of 13) are tilted in
+    // frames 3 and 4; GL stretches them its own way.
+    constexpr int kTop = 13, kView = 100;
+    for (size_t f = 0; f < got.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const bool tilted = f == 3 || f == 4;
+        std::vector<uint16_t> rest = got[f], view, wantView;
+        if (tilted)
+            for (int y = kTop; y < kTop + kView; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t i = size_t(y) * kWidth + size_t(x);
+                    view.push_back(got[f][i]);
+                    wantView.push_back(want[f][i]);
+                    rest[i] = want[f][i];
+                }
+        std::string first;
+        EXPECT_EQ(CountPictureDifferences(rest, want[f], kWidth, &first), 0) << first;
+        if (!tilted)
+            continue;
+        const yGLTolerance t = CompareWithinGLTolerance(view, wantView, kWidth);
+        EXPECT_EQ(t.beyond, 0) << t.first;
+        EXPECT_LE(t.moved, kWidth * kView / 20);
     }
 }
 

@@ -324,6 +324,46 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
     EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
+// A screenshot shows what is on the screen: after a swap (Mesa's front
+// buffer then reads back as it stood before) and after drawing on the
+// front buffer over a presented frame.
+TEST_F(GLDriver, GrabScreenAfterPresentShowsThePresentedFrame)
+{
+    const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
+    ASSERT_FALSE(want.empty());
+    ASSERT_TRUE(On(true));
+    auto grab = [&] {
+        yBitmap* grabbed = nullptr;
+        std::vector<uint16_t> out;
+        if (!gfx.GrabScreen(&grabbed, false, false, false)) {
+            ADD_FAILURE() << GetError();
+            return out;
+        }
+        EXPECT_EQ(kW, grabbed->GetWidth());
+        EXPECT_EQ(kH, grabbed->GetHeight());
+        const uint16_t* p = static_cast<yBitmap16*>(grabbed)->GetPixels();
+        out.assign(p, p + size_t(kW) * kH);
+        grabbed->Done();
+        delete grabbed;
+        return out;
+    };
+    std::string first;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ExactScene(gfx.GetBackRegion(), pictures);
+        gfx.Present();
+        EXPECT_EQ(0, CountPictureDifferences(grab(), want, kW, &first)) << first;
+    }
+    gfx.GetScreenRegion()->FillRect(10, 20, 30, 40, 0x07E0);
+    std::vector<uint16_t> drawn = want;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 40; ++x)
+            drawn[size_t(y) * kW + x] = 0x07E0;
+    EXPECT_EQ(0, CountPictureDifferences(grab(), drawn, kW, &first)) << first;
+    EXPECT_EQ(0, CountPictureDifferences(Shown(), drawn, kW, &first)) << first;
+    EXPECT_TRUE(CheckGLError()) << GetError();
+}
+
 // Reads through a region see every draw before them, whichever region on
 // the buffer made it, also when reads and points alternate.
 TEST_F(GLDriver, ReadsFollowEveryDraw)
