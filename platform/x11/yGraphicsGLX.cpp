@@ -106,12 +106,14 @@ void yGraphics16GL::Present()
 {
     if (!context)
         return;
-    // Mesa's software GLX does not carry a swap into the front buffer once
-    // that was read or drawn: screenshots and the draws on the screen region
-    // after a swap (fade frames) would show the front as it stood before.
-    // The front takes the frame first, so that it holds what the swap shows.
+    // Mesa's software GLX keeps the front buffer apart from the window once
+    // the front is drawn or read, and a swap reaches only the window: reads
+    // of the front then see what was drawn on it before the swaps (black at
+    // first), and the next draw on the front puts all of that on the window
+    // (the game window's fade frames, which copy only what changed). The
+    // front takes each presented frame, so that it holds what the swap shows.
     if (back)
-        front->StretchRegion(0, 0, width, height, back, 0, 0, width, height);
+        CopyWholeSurface(front, back, width, height);
     yGL::glFinish();
     PixelsDrawn(GL_FRONT);
     PixelsDrawn(GL_BACK);
