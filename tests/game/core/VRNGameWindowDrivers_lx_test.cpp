@@ -2,23 +2,28 @@
 // beside the memory modes that emulate them: the software driver
 // (capability 6, copied, with and without a back buffer) and the OpenGL
 // driver on Mesa (capability 0, presented). After every scripted frame,
-// fades included, the screen read back equals the memory screen: exactly,
-// and within the OpenGL tolerance for GL's tilted rows. The server is a
-// little larger than the window, so that the window's border keeps all of
-// it on the screen.
+// fades included, the screen read back and the X window equal the memory
+// screen: exactly, and within the OpenGL tolerance for GL's tilted rows.
+// The status line stands in a band of its own, so that the fade frames
+// leave it as the last presented frame showed it. The server is a little
+// larger than the window, so that the window's border keeps all of it on
+// the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "game/core/VRNApp.h"
 #include "game/core/VRNGame.h"
 #include "game/core/VRNGameWindow.h"
 #include "lib/base/yError.h"
 #include "lib/base/yTimer.h"
 #include "lib/gfx/yBitmap.h"
-#include "platform/x11/yGLLib.h"
+#include "lib/gfx/yFontVBI.h"
 #include "platform/x11/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
+#include "platform/x11/yX11.h"
 #include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
@@ -29,6 +34,8 @@
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
+// Two views of 80 lines: bands of 26, higher than the status font.
+constexpr int kView = 80, kTop = (kHeight - 2 * kView) / 3;
 
 class PatternView : public VRNPlayerView {
 public:
@@ -56,8 +63,9 @@ VRNPlayerView* MakePattern(int x, int y, int w, int h, VRNGame*, int player, boo
 }
 
 // The scripted frames on a driver: each frame's screen read back (the
-// memory driver's directly).
-std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
+// memory driver's directly), and with shown also the X window.
+std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory,
+                                        std::vector<std::vector<uint16_t>>* shown = nullptr)
 {
     VRNPlayerViewMaker saved = MakePlayerView;
     MakePlayerView = &MakePattern;
@@ -66,15 +74,21 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
     // slow copy through GL must not grey out the rows it had no time for.
     yFakeClock clock;
     clock.Install();
-    VRNGame game;
-    VRNGameWindow window;
-    if (!window.Create(gfx, &game, 2, 100)) {
+    const yRGBColor grey = {192, 192, 192, 255};
+    yFontVBI font;
+    if (!font.Create(gfx->ColorToPixel(&grey), 16, 1.0f, 2.0f, 2.0f, true, 0.0f)) {
         ADD_FAILURE() << GetError();
-        clock.Uninstall();
-        MakePlayerView = saved;
         return frames;
     }
-    for (int f = 0; f < 8; ++f) {
+    EXPECT_LT(font.Height(), kTop);
+    App.vectorFont = &font;
+    VRNGame game;
+    snprintf(game.statusText, sizeof game.statusText, "%s", "Flags 2/5");
+    game.statusAlpha = 100;
+    VRNGameWindow window;
+    const bool made = window.Create(gfx, &game, 2, kView);
+    EXPECT_TRUE(made) << GetError();
+    for (int f = 0; made && f < 8; ++f) {
         if (f == 2 || f == 5) {
             gView[f & 1]->base += 0x0841;
             gView[f & 1]->Invalidate();
@@ -88,14 +102,13 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
             frames.emplace_back(p, p + kWidth * kHeight);
             continue;
         }
-        if (getenv("DIAG")) {
-            yGL::glFinish();
-            auto px = ReadWindowPixels(kWidth, kHeight);
-            std::vector<uint16_t> w(px.size());
-            for (size_t i = 0; i < px.size(); ++i)
-                w[i] = VisualTo565(px[i]);
-            frames.push_back(w);
-            continue;
+        if (shown) {
+            // The game's event pump flushes GL's drawing to the window.
+            yX11::PumpEvents();
+            std::vector<uint16_t> picture;
+            for (uint32_t v : ReadWindowPixels(kWidth, kHeight))
+                picture.push_back(VisualTo565(v));
+            shown->push_back(picture);
         }
         yBitmap* grabbed = nullptr;
         if (!gfx->GrabScreen(&grabbed, false, false, false)) {
@@ -107,7 +120,10 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory)
         grabbed->Done();
         delete grabbed;
     }
-    window.Close();
+    if (made)
+        window.Close();
+    App.vectorFont = nullptr;
+    font.Done();
     clock.Uninstall();
     MakePlayerView = saved;
     return frames;
@@ -137,13 +153,17 @@ TEST_F(GameWindowDrivers, TheSoftwareDriverShowsTheMemoryFrames)
         ASSERT_TRUE(gfx.Init("varnelo-test", false, false));
         ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, back, -1, -1, -1, -1)) << GetError();
         ASSERT_EQ(gfx.GetBackRegion() != nullptr, back);
-        const auto got = Play(&gfx, nullptr);
+        std::vector<std::vector<uint16_t>> shown;
+        const auto got = Play(&gfx, nullptr, &shown);
         gfx.Done();
         ASSERT_EQ(got.size(), want.size());
+        ASSERT_EQ(shown.size(), want.size());
         for (size_t f = 0; f < got.size(); ++f) {
             std::string first;
             EXPECT_EQ(CountPictureDifferences(got[f], want[f], kWidth, &first), 0)
                 << "frame " << f << ": " << first;
+            EXPECT_EQ(CountPictureDifferences(shown[f], want[f], kWidth, &first), 0)
+                << "frame " << f << " shown: " << first;
         }
     }
 }
@@ -159,31 +179,36 @@ TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
     KeepModulesMapped();
     ASSERT_EQ(gfx.GetCapabilities(), 0u);
     ASSERT_NE(gfx.GetBackRegion(), nullptr);
-    const auto got = Play(&gfx, nullptr);
+    std::vector<std::vector<uint16_t>> shown;
+    const auto got = Play(&gfx, nullptr, &shown);
     gfx.Done();
     ASSERT_EQ(got.size(), want.size());
-    // Player 1's rows (two views of 100 lines: bands of 13) are tilted in
-    // frames 3 and 4; GL stretches them its own way.
-    constexpr int kTop = 13, kView = 100;
+    ASSERT_EQ(shown.size(), want.size());
+    // Player 1's rows are tilted in frames 3 and 4; GL stretches them its
+    // own way.
     for (size_t f = 0; f < got.size(); ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f));
         const bool tilted = f == 3 || f == 4;
-        std::vector<uint16_t> rest = got[f], view, wantView;
-        if (tilted)
-            for (int y = kTop; y < kTop + kView; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    const size_t i = size_t(y) * kWidth + size_t(x);
-                    view.push_back(got[f][i]);
-                    wantView.push_back(want[f][i]);
-                    rest[i] = want[f][i];
-                }
-        std::string first;
-        EXPECT_EQ(CountPictureDifferences(rest, want[f], kWidth, &first), 0) << first;
-        if (!tilted)
-            continue;
-        const yGLTolerance t = CompareWithinGLTolerance(view, wantView, kWidth);
-        EXPECT_EQ(t.beyond, 0) << t.first;
-        EXPECT_LE(t.moved, kWidth * kView / 20);
+        const std::vector<std::vector<uint16_t>>* both[] = {&got, &shown};
+        for (const auto* frames : both) {
+            SCOPED_TRACE("frame " + std::to_string(f) + (frames == &got ? " grabbed" : " shown"));
+            const std::vector<uint16_t>& picture = (*frames)[f];
+            std::vector<uint16_t> rest = picture, view, wantView;
+            if (tilted)
+                for (int y = kTop; y < kTop + kView; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const size_t i = size_t(y) * kWidth + size_t(x);
+                        view.push_back(picture[i]);
+                        wantView.push_back(want[f][i]);
+                        rest[i] = want[f][i];
+                    }
+            std::string first;
+            EXPECT_EQ(CountPictureDifferences(rest, want[f], kWidth, &first), 0) << first;
+            if (!tilted)
+                continue;
+            const yGLTolerance t = CompareWithinGLTolerance(view, wantView, kWidth);
+            EXPECT_EQ(t.beyond, 0) << t.first;
+            EXPECT_LE(t.moved, kWidth * kView / 20);
+        }
     }
 }
 
