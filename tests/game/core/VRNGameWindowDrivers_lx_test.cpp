@@ -62,14 +62,15 @@ VRNPlayerView* MakePattern(int x, int y, int w, int h, VRNGame*, int player, boo
     return v;
 }
 
+using Frames = std::vector<std::vector<uint16_t>>;
+
 // The scripted frames on a driver: each frame's screen read back (the
 // memory driver's directly), and with shown also the X window.
-std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory,
-                                        std::vector<std::vector<uint16_t>>* shown = nullptr)
+Frames Play(yGraphics* gfx, yGraphics16Mem* memory, Frames* shown = nullptr)
 {
     VRNPlayerViewMaker saved = MakePlayerView;
     MakePlayerView = &MakePattern;
-    std::vector<std::vector<uint16_t>> frames;
+    Frames frames;
     // The fade copy's 40 ms cut-off only when a test moves the clock: a
     // slow copy through GL must not grey out the rows it had no time for.
     yFakeClock clock;
@@ -129,7 +130,7 @@ std::vector<std::vector<uint16_t>> Play(yGraphics* gfx, yGraphics16Mem* memory,
     return frames;
 }
 
-std::vector<std::vector<uint16_t>> MemoryFrames(bool back, uint32_t capabilities, bool flipping)
+Frames MemoryFrames(bool back, uint32_t capabilities, bool flipping)
 {
     yGraphics16Mem driver;
     yRegion* screen = nullptr;
@@ -140,56 +141,20 @@ std::vector<std::vector<uint16_t>> MemoryFrames(bool back, uint32_t capabilities
     return Play(&driver, &driver);
 }
 
-class GameWindowDrivers : public yX11ServerSuite<kWidth + 20, kHeight + 20, 16> {};
-
-TEST_F(GameWindowDrivers, TheSoftwareDriverShowsTheMemoryFrames)
+// The scripted frames on an X11 driver that is on, read back and shown,
+// against the memory frames; the driver is turned off. Exactly, but for
+// player 1's rows in frames 3 and 4, which GL tilts its own way.
+void ExpectTheMemoryFrames(yGraphics* gfx, const Frames& want, bool gl)
 {
-    for (bool back : {false, true}) {
-        SCOPED_TRACE(back ? "back buffer" : "own bitmap");
-        const auto want = MemoryFrames(back, 6, false);
-        ASSERT_EQ(want.size(), 8u);
-        yGraphics16LX gfx;
-        yRegion* screen = nullptr;
-        ASSERT_TRUE(gfx.Init("varnelo-test", false, false));
-        ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, back, -1, -1, -1, -1)) << GetError();
-        ASSERT_EQ(gfx.GetBackRegion() != nullptr, back);
-        std::vector<std::vector<uint16_t>> shown;
-        const auto got = Play(&gfx, nullptr, &shown);
-        gfx.Done();
-        ASSERT_EQ(got.size(), want.size());
-        ASSERT_EQ(shown.size(), want.size());
-        for (size_t f = 0; f < got.size(); ++f) {
-            std::string first;
-            EXPECT_EQ(CountPictureDifferences(got[f], want[f], kWidth, &first), 0)
-                << "frame " << f << ": " << first;
-            EXPECT_EQ(CountPictureDifferences(shown[f], want[f], kWidth, &first), 0)
-                << "frame " << f << " shown: " << first;
-        }
-    }
-}
-
-TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
-{
-    const auto want = MemoryFrames(true, 0, false);
-    ASSERT_EQ(want.size(), 8u);
-    yGraphics16GL gfx;
-    yRegion* screen = nullptr;
-    ASSERT_TRUE(gfx.Init("varnelo-test", nullptr)) << GetError();
-    ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, true, -1, -1, -1, -1)) << GetError();
-    KeepModulesMapped();
-    ASSERT_EQ(gfx.GetCapabilities(), 0u);
-    ASSERT_NE(gfx.GetBackRegion(), nullptr);
-    std::vector<std::vector<uint16_t>> shown;
-    const auto got = Play(&gfx, nullptr, &shown);
-    gfx.Done();
+    Frames shown;
+    const Frames got = Play(gfx, nullptr, &shown);
+    gfx->Done();
     ASSERT_EQ(got.size(), want.size());
     ASSERT_EQ(shown.size(), want.size());
-    // Player 1's rows are tilted in frames 3 and 4; GL stretches them its
-    // own way.
-    for (size_t f = 0; f < got.size(); ++f) {
-        const bool tilted = f == 3 || f == 4;
-        const std::vector<std::vector<uint16_t>>* both[] = {&got, &shown};
-        for (const auto* frames : both) {
+    const Frames* both[] = {&got, &shown};
+    for (size_t f = 0; f < want.size(); ++f) {
+        const bool tilted = gl && (f == 3 || f == 4);
+        for (const Frames* frames : both) {
             SCOPED_TRACE("frame " + std::to_string(f) + (frames == &got ? " grabbed" : " shown"));
             const std::vector<uint16_t>& picture = (*frames)[f];
             std::vector<uint16_t> rest = picture, view, wantView;
@@ -210,6 +175,37 @@ TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
             EXPECT_LE(t.moved, kWidth * kView / 20);
         }
     }
+}
+
+class GameWindowDrivers : public yX11ServerSuite<kWidth + 20, kHeight + 20, 16> {};
+
+TEST_F(GameWindowDrivers, TheSoftwareDriverShowsTheMemoryFrames)
+{
+    for (bool back : {false, true}) {
+        SCOPED_TRACE(back ? "back buffer" : "own bitmap");
+        const Frames want = MemoryFrames(back, 6, false);
+        ASSERT_EQ(want.size(), 8u);
+        yGraphics16LX gfx;
+        yRegion* screen = nullptr;
+        ASSERT_TRUE(gfx.Init("varnelo-test", false, false));
+        ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, back, -1, -1, -1, -1)) << GetError();
+        ASSERT_EQ(gfx.GetBackRegion() != nullptr, back);
+        ExpectTheMemoryFrames(&gfx, want, false);
+    }
+}
+
+TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
+{
+    const Frames want = MemoryFrames(true, 0, false);
+    ASSERT_EQ(want.size(), 8u);
+    yGraphics16GL gfx;
+    yRegion* screen = nullptr;
+    ASSERT_TRUE(gfx.Init("varnelo-test", nullptr)) << GetError();
+    ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, true, -1, -1, -1, -1)) << GetError();
+    KeepModulesMapped();
+    ASSERT_EQ(gfx.GetCapabilities(), 0u);
+    ASSERT_NE(gfx.GetBackRegion(), nullptr);
+    ExpectTheMemoryFrames(&gfx, want, true);
 }
 
 }  // namespace
