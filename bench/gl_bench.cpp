@@ -1,8 +1,10 @@
 // One frame of perspective-textured, shaded polygons covering a 640 x 480
 // back buffer, drawn and presented by the X11 software driver (the
 // baseline) and by the OpenGL driver, on a private Xvfb with Mesa's
-// software OpenGL. Also the drawing alone, without presentation. Wall-clock
-// time, since Mesa rasterises on threads of its own.
+// software OpenGL. Also the drawing alone, without presentation, and for
+// OpenGL the swap alone, without the copy of each presented frame into the
+// front buffer (present=2). Wall-clock time, since Mesa rasterises on
+// threads of its own.
 #include <benchmark/benchmark.h>
 
 #include <type_traits>
@@ -13,6 +15,7 @@
 #include "lib/gfx/yRegion.h"
 #include "platform/gl/yGLLib.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yX11.h"
 #include "tests/support/yTestXServer.h"
@@ -54,7 +57,7 @@ bool Start(yGraphics16GL* gfx)
 template <class Driver>
 void TexturedFrame(benchmark::State& state)
 {
-    const bool present = state.range(0) != 0;
+    const int64_t present = state.range(0);
     Driver gfx;
     Frame frame;
     if (!ServerUp() || !Start(&gfx) || !frame.Make(&gfx)) {
@@ -64,6 +67,13 @@ void TexturedFrame(benchmark::State& state)
     yRegion* back = gfx.GetBackRegion();
     for (auto _ : state) {
         frame.Draw(back);
+        if constexpr (std::is_same_v<Driver, yGraphics16GL>) {
+            if (present == 2) {
+                yGL::glFinish();
+                yGL::glXSwapBuffers(yX11::GetDisplay(), yX11::GetWindowHandle());
+                continue;
+            }
+        }
         if (present)
             gfx.Present();
         else if constexpr (std::is_same_v<Driver, yGraphics16GL>)
@@ -93,6 +103,7 @@ BENCHMARK(OpenGLFrame)
     ->ArgName("present")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

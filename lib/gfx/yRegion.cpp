@@ -527,3 +527,22 @@ void yRegion::FillTriangle(int x1, int y1, int x2, int y2, int x3, int y3, int c
             HLine(static_cast<int>(l), static_cast<int>(r), static_cast<int>(rr - l + 1), pixel);
     }
 }
+
+void CopyWholeSurface(yRegion* target, yRegion* source, int width, int height)
+{
+    yRegion* regions[2] = {target, source};
+    int saved[2][6];
+    for (int i = 0; i < 2; ++i) {
+        yRegion* r = regions[i];
+        const int s[6] = {r->GetOriginX(), r->GetOriginY(), r->GetClipX1(),
+                          r->GetClipY1(),  r->GetClipX2(),  r->GetClipY2()};
+        std::copy(s, s + 6, saved[i]);
+        r->SetOrigin(0, 0);
+        r->SetClip(0, 0, width, height);
+    }
+    target->StretchRegion(0, 0, width, height, source, 0, 0, width, height);
+    for (int i = 0; i < 2; ++i) {
+        regions[i]->SetOrigin(saved[i][0], saved[i][1]);
+        regions[i]->SetClip(saved[i][2], saved[i][3], saved[i][4], saved[i][5]);
+    }
+}

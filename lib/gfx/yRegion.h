@@ -130,3 +130,8 @@ protected:
     int effX2;
     int effY2;
 };
+
+// The source surface's top-left width x height stretched onto the target
+// surface's corner, whatever origins and clips the two regions hold (the
+// windows leave theirs on the regions they share); both are put back after.
+void CopyWholeSurface(yRegion* target, yRegion* source, int width, int height);

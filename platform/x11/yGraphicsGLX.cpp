@@ -115,6 +115,14 @@ void yGraphics16GL::Present()
 {
     if (!context)
         return;
+    // Mesa's software GLX keeps the front buffer apart from the window once
+    // the front is drawn or read, and a swap reaches only the window: reads
+    // of the front then see what was drawn on it before the swaps (black at
+    // first), and the next draw on the front puts all of that on the window
+    // (the game window's fade frames, which copy only what changed). The
+    // front takes each presented frame, so that it holds what the swap shows.
+    if (back)
+        CopyWholeSurface(front, back, width, height);
     yGL::glFinish();
     PixelsDrawn(GL_FRONT);
     PixelsDrawn(GL_BACK);

@@ -262,22 +262,7 @@ void yGraphics16LX::Present()
 {
     if (!backRegion || !screenRegion)
         return;
-    int w = yX11::GetWindowWidth(), h = yX11::GetWindowHeight();
-    yRegion* regions[2] = {screenRegion, backRegion};
-    int saved[2][6];
-    for (int i = 0; i < 2; ++i) {
-        yRegion* r = regions[i];
-        int s[6] = {r->GetOriginX(), r->GetOriginY(), r->GetClipX1(),
-                    r->GetClipY1(),  r->GetClipX2(),  r->GetClipY2()};
-        memcpy(saved[i], s, sizeof s);
-        r->SetOrigin(0, 0);
-        r->SetClip(0, 0, w, h);
-    }
-    screenRegion->StretchRegion(0, 0, w, h, backRegion, 0, 0, w, h);
-    for (int i = 0; i < 2; ++i) {
-        regions[i]->SetOrigin(saved[i][0], saved[i][1]);
-        regions[i]->SetClip(saved[i][2], saved[i][3], saved[i][4], saved[i][5]);
-    }
+    CopyWholeSurface(screenRegion, backRegion, yX11::GetWindowWidth(), yX11::GetWindowHeight());
 }
 
 uint32_t yGraphics16LX::GetCapabilities()

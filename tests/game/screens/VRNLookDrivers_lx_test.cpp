@@ -12,6 +12,8 @@
 #include "lib/gfx/yBitmap.h"
 #include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
+#include "platform/x11/yX11.h"
+#include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNScreenHarness.h"
 #include "tests/support/yGLCompare.h"
@@ -34,8 +36,11 @@ void MakeDialogs(std::vector<yWindow*>* made)
     made->push_back(box);
 }
 
-// The dialogs painted on the given driver; the screen read back.
-std::vector<uint16_t> Paint(yGraphics* gfx, yRegion* screen)
+// The dialogs painted on the given driver's screen region, as the front end
+// paints them (nothing presents them: a present would show the back buffer,
+// which nothing drew); the screen read back. With shown, also the X window
+// after the event pump, whose poll hook flushes the GL drawing.
+std::vector<uint16_t> Paint(yGraphics* gfx, yRegion* screen, std::vector<uint16_t>* shown = nullptr)
 {
     VRNScreenSet set;
     if (!set.Open(gfx, screen, VARNELO_RES_DIR)) {
@@ -45,7 +50,12 @@ std::vector<uint16_t> Paint(yGraphics* gfx, yRegion* screen)
     std::vector<yWindow*> made;
     MakeDialogs(&made);
     App.background->Update();
-    gfx->Present();
+    if (shown) {
+        yX11::PumpEvents();
+        const std::vector<uint32_t> window = ReadWindowPixels(kWidth, kHeight);
+        for (uint32_t v : window)
+            shown->push_back(VisualTo565(v));
+    }
     yBitmap* grabbed = nullptr;
     std::vector<uint16_t> pixels;
     if (gfx->GrabScreen(&grabbed, false, false, false)) {
@@ -83,10 +93,12 @@ TEST_F(VRNLookDrivers, TheSoftwareDriverShowsTheMemoryPicture)
     yRegion* screen = nullptr;
     ASSERT_TRUE(gfx.Init("varnelo-test", false, false));
     ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, false, -1, -1, -1, -1)) << GetError();
-    const std::vector<uint16_t> got = Paint(&gfx, screen);
+    std::vector<uint16_t> shown;
+    const std::vector<uint16_t> got = Paint(&gfx, screen, &shown);
     gfx.Done();
     std::string first;
     EXPECT_EQ(CountPictureDifferences(got, want, kWidth, &first), 0) << first;
+    EXPECT_EQ(CountPictureDifferences(shown, want, kWidth, &first), 0) << first;
 }
 
 TEST_F(VRNLookDrivers, TheOpenGLDriverMeetsTheTolerance)
@@ -100,11 +112,16 @@ TEST_F(VRNLookDrivers, TheOpenGLDriverMeetsTheTolerance)
 #ifdef __SANITIZE_ADDRESS__
     KeepModulesMapped();
 #endif
-    const std::vector<uint16_t> got = Paint(&gfx, screen);
+    std::vector<uint16_t> shown;
+    const std::vector<uint16_t> got = Paint(&gfx, screen, &shown);
     gfx.Done();
-    const yGLTolerance t = CompareWithinGLTolerance(got, want, kWidth);
-    EXPECT_EQ(t.beyond, 0) << t.first;
-    EXPECT_LT(t.moved, kWidth * kHeight / 100);
+    const std::vector<uint16_t>* pictures[] = {&got, &shown};
+    for (const std::vector<uint16_t>* picture : pictures) {
+        SCOPED_TRACE(picture == &got ? "grabbed" : "shown");
+        const yGLTolerance t = CompareWithinGLTolerance(*picture, want, kWidth);
+        EXPECT_EQ(t.beyond, 0) << t.first;
+        EXPECT_LT(t.moved, kWidth * kHeight / 100);
+    }
 }
 
 }  // namespace

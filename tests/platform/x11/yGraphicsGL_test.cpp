@@ -217,6 +217,75 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
     EXPECT_TRUE(CheckGLError()) << GetError();
 }
 
+// A screenshot shows what is on the screen: after a swap (Mesa's front
+// buffer then reads back as it stood before), also when the windows left
+// their origins and clips on both regions, and after drawing on the front
+// buffer over a presented frame, which leaves the rest of the frame shown.
+TEST_F(GLDriver, GrabScreenAfterPresentShowsThePresentedFrame)
+{
+    const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
+    ASSERT_FALSE(want.empty());
+    ASSERT_TRUE(On(true));
+    auto grab = [&] {
+        yBitmap* grabbed = nullptr;
+        std::vector<uint16_t> out;
+        if (!gfx.GrabScreen(&grabbed, false, false, false)) {
+            ADD_FAILURE() << GetError();
+            return out;
+        }
+        EXPECT_EQ(kW, grabbed->GetWidth());
+        EXPECT_EQ(kH, grabbed->GetHeight());
+        const uint16_t* p = static_cast<yBitmap16*>(grabbed)->GetPixels();
+        out.assign(p, p + size_t(kW) * kH);
+        grabbed->Done();
+        delete grabbed;
+        return out;
+    };
+    struct View {
+        int originX, originY, clipX1, clipY1, clipX2, clipY2;
+    };
+    auto set = [](yRegion* r, const View& v) {
+        r->SetOrigin(v.originX, v.originY);
+        r->SetClip(v.clipX1, v.clipY1, v.clipX2, v.clipY2);
+    };
+    auto viewOf = [](yRegion* r) {
+        return View{r->GetOriginX(), r->GetOriginY(), r->GetClipX1(),
+                    r->GetClipY1(),  r->GetClipX2(),  r->GetClipY2()};
+    };
+    yRegion* screen = gfx.GetScreenRegion();
+    yRegion* back = gfx.GetBackRegion();
+    const View full = {0, 0, 0, 0, kW, kH};
+    const View left[2] = {{129, 121, 0, 0, 381, 237}, {30, 20, 5, 5, 60, 40}};
+    std::string first;
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        ExactScene(back, pictures);
+        if (frame == 2) {
+            set(screen, left[0]);
+            set(back, left[1]);
+        }
+        gfx.Present();
+        if (frame == 2) {
+            for (int i = 0; i < 2; ++i) {
+                const View v = viewOf(i ? back : screen);
+                EXPECT_EQ(0, memcmp(&v, &left[i], sizeof v)) << "region " << i;
+            }
+            set(screen, full);
+            set(back, full);
+        }
+        EXPECT_EQ(0, CountPictureDifferences(grab(), want, kW, &first)) << first;
+        EXPECT_EQ(0, CountPictureDifferences(Shown(), want, kW, &first)) << first;
+    }
+    screen->FillRect(10, 20, 30, 40, 0x07E0);
+    std::vector<uint16_t> drawn = want;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 40; ++x)
+            drawn[size_t(y) * kW + x] = 0x07E0;
+    EXPECT_EQ(0, CountPictureDifferences(grab(), drawn, kW, &first)) << first;
+    EXPECT_EQ(0, CountPictureDifferences(Shown(), drawn, kW, &first)) << first;
+    EXPECT_TRUE(CheckGLError()) << GetError();
+}
+
 // Reads through a region see every draw before them, whichever region on
 // the buffer made it, also when reads and points alternate.
 TEST_F(GLDriver, ReadsFollowEveryDraw)
