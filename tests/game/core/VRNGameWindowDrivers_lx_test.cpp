@@ -21,7 +21,7 @@
 #include "lib/base/yTimer.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yFontVBI.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yX11.h"
 #include "tests/platform/x11/yDriverTestUtil.h"

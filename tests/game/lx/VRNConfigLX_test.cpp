@@ -1,10 +1,6 @@
 // varnelo-lx's save file: its name from HOME, and writes cut in the middle
 // by a file-size limit, which fail without touching the old file (also when
 // the tests run as root).
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +14,7 @@
 #include "game/core/VRNConfig.h"
 #include "game/core/VRNGraphicsMode.h"
 #include "lib/base/yError.h"
+#include "tests/support/yFileSizeLimit.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 
@@ -120,22 +117,14 @@ TEST(SaveFileLX, AWriteCutByTheFileSizeLimitKeepsTheOldFile)
 
     for (uint8_t loaded : {0, 1}) {
         config->fileLoaded = loaded;
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Half the file reaches the disk; the next write fails with EFBIG.
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit = {2000, 2000};
-            setrlimit(RLIMIT_FSIZE, &limit);
+        // Half the file reaches the disk; the next write fails with EFBIG.
+        const int code = RunWithFileSizeLimit(2000, [&] {
             ClearError();
             bool written = config->WriteFile();
             const char* error = GetError();
-            _exit(written ? 1 : !error || !*error ? 2 : config->fileLoaded != loaded ? 3 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written, 2: no text, 3: fileLoaded changed";
+            return written ? 1 : !error || !*error ? 2 : config->fileLoaded != loaded ? 3 : 0;
+        });
+        EXPECT_EQ(code, 0) << "1: written, 2: no text, 3: fileLoaded changed";
         EXPECT_EQ(FileBytes(path), old);
         EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{".varnel.sav"});
     }

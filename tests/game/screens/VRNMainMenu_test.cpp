@@ -3,11 +3,6 @@
 // temporary folder, read back by its bytes.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +23,7 @@
 #include "tests/support/VRNMenuSet.h"
 #include "tests/support/VRNSaveImage.h"
 #include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yFileSizeLimit.h"
 #include "tests/support/yGolden.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
@@ -287,23 +283,19 @@ TEST_F(VRNMenu, AFailedWriteEndsTheStepAndKeepsTheOldFile)
     Make();
     TypeDescription(5, "lost?");
     // The size limit cuts the write in a child; the parent sees the files.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = {2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        ClearError();
-        bool failed = false;
-        for (int i = 0; i < 6 && !failed; ++i)
-            failed = !screen.Step();
-        const std::string error = GetError();
-        _exit(!failed ? 1 : error.find("can not write to") != 0 || error.back() != '\n' ? 2 : 0);
+    if (kFileSizeLimits) {
+        const int code = RunWithFileSizeLimit(2000, [&] {
+            ClearError();
+            bool failed = false;
+            for (int i = 0; i < 6 && !failed; ++i)
+                failed = !screen.Step();
+            const std::string error = GetError();
+            return !failed                                                       ? 1
+                   : error.find("can not write to") != 0 || error.back() != '\n' ? 2
+                                                                                 : 0;
+        });
+        EXPECT_EQ(code, 0) << "1: every step went on, 2: not the write's text";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: every step went on, 2: not the write's text";
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(FileNames(temp.Path()), std::vector<std::string>{"save.sav"});
 

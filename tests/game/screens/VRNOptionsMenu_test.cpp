@@ -5,11 +5,6 @@
 // sub-menu is open, and golden pictures.
 #include "game/screens/VRNOptionsMenu.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,6 +22,7 @@
 #include "lib/gui/yFixedText.h"
 #include "lib/gui/yRadioButton.h"
 #include "tests/game/screens/VRNOptionsTestKit.h"
+#include "tests/support/yFileSizeLimit.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestFiles.h"
 #include "tests/support/yTestJoystick.h"
@@ -384,23 +380,17 @@ TEST_F(VRNOptions, AWriteCutByTheFileSizeLimitKeepsTheOldFile)
     MakeOptions();
     config->visibility = 900;
     config->odometers[0] = 12345;
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = {2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    if (!kFileSizeLimits)
+        GTEST_SKIP() << "no file-size limit on this system";
+    const int code = RunWithFileSizeLimit(2000, [&] {
         ClearError();
         screen.Type('o');
         bool ok = true;
         for (int i = 0; i < 8 && ok; ++i)
             ok = screen.Step();
-        _exit(ok ? 1 : !*GetError() ? 2 : options->result != 0 ? 3 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: stepped on, 2: no text, 3: a result";
+        return ok ? 1 : !*GetError() ? 2 : options->result != 0 ? 3 : 0;
+    });
+    EXPECT_EQ(code, 0) << "1: stepped on, 2: no text, 3: a result";
     EXPECT_EQ(FileBytes(path), old);
 }
 

@@ -223,7 +223,7 @@ TEST_F(GLDriver, BackBufferPresentEqualsTheSoftwareDriver)
 // buffer over a presented frame, which leaves the rest of the frame shown.
 TEST_F(GLDriver, GrabScreenAfterPresentShowsThePresentedFrame)
 {
-    const std::vector<uint16_t> want = SoftwarePicture(ExactScene);
+    const std::vector<uint16_t> want = SoftwarePicture(GLExactScene);
     ASSERT_FALSE(want.empty());
     ASSERT_TRUE(On(true));
     auto grab = [&] {
@@ -259,7 +259,7 @@ TEST_F(GLDriver, GrabScreenAfterPresentShowsThePresentedFrame)
     std::string first;
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        ExactScene(back, pictures);
+        GLExactScene(back, pictures);
         if (frame == 2) {
             set(screen, left[0]);
             set(back, left[1]);
