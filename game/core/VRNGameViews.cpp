@@ -84,15 +84,17 @@ bool VRNGame::StartPlayers()
         if (inputs[p])
             inputs[p]->Start(gfx);
     }
-    if (!StartSound())
+    // A failure leaves no input running either.
+    if (!StartSound()) {
+        StopPlayers();
         return false;
+    }
     if (players == 1) {
         const int width = gfx->GetWidth() * grid->size / 400;
         const int height = int(std::floor(float(width) / gfx->GetPixelAspect()));
         dashboardMap = NewMap(this, width, height);
         if (!dashboardMap) {
-            if (sound)
-                sound->StopAll();
+            StopPlayers();
             return false;
         }
     }
