@@ -25,6 +25,7 @@
 #include "game/dash/VRNDashboardWindow.h"
 #include "lib/base/yError.h"
 #include "lib/gfx/yRegion16.h"
+#include "tests/engine3d/yObjTestSupport.h"
 #include "tests/support/VRNViewKit.h"
 #include "tests/support/yGolden.h"
 
@@ -231,24 +232,13 @@ public:
 };
 
 // Counts the sky's drawing and forwards it.
-class SkySpy : public yObject {
+class SkySpy : public yDrawOnlyObject {
 public:
     const char* GetTypeName() override { return "obj_sky_spy"; }
     int Visualize(yCamera* camera, yTransObj* toCamera) override
     {
         ++calls;
         return sky->Visualize(camera, toCamera);
-    }
-    int IntersectRay(yMemoryStack*, const yVector3*, const yVector3*, float*, yResTexture**,
-                     yVector3*) override
-    {
-        return 1;
-    }
-    int IntersectSphere(yMemoryStack*, const yVector3*, float*, float*, bool* hit,
-                        yVector3*) override
-    {
-        *hit = false;
-        return 1;
     }
     yObject* sky = nullptr;
     int calls = 0;

@@ -81,6 +81,15 @@ struct VRNSmallDash {
     VRNFlagsWindow* flags = nullptr;
 };
 
+// Windows of the tree under w marked for repainting.
+inline int Marked(yWindow* w)
+{
+    int n = (w->GetFlags() & kWindowRedraw) ? 1 : 0;
+    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext())
+        n += Marked(c);
+    return n;
+}
+
 template <class T, class F>
 bool NewChild(T** out, const F& create)
 {

@@ -258,15 +258,6 @@ TEST_F(Dashboards, EachInstrumentShowsTheCarsAndTheGamesValues)
     EXPECT_EQ(large->gearBox->lamps[0]->label, 'R');
 }
 
-// Windows of the tree under w marked for repainting.
-int Marked(yWindow* w)
-{
-    int n = (w->GetFlags() & kWindowRedraw) ? 1 : 0;
-    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext())
-        n += Marked(c);
-    return n;
-}
-
 TEST_F(Dashboards, AStandingCarMarksNothingOver100Frames)
 {
     Open(640);
