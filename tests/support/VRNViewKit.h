@@ -26,19 +26,22 @@ public:
     bool Open(int width, int height, const char* level, int players, int windowSize = 100)
     {
 #ifdef VARNELO_RES_DIR
-        if (!screen.Open(width, height, VARNELO_RES_DIR))
-            return false;
+        return screen.Open(width, height, VARNELO_RES_DIR) &&
+               OpenGame(&screen.driver, level, players, windowSize);
 #else
         return false;
 #endif
-        config = new VRNConfig{};
-        config->visibility = 400;
-        config->windowSize = uint8_t(windowSize);
-        game = new VRNGame;
-        if (!game->Create(&screen.driver, nullptr, App.memoryStack))
-            return false;
-        game->Attach(nullptr, nullptr, nullptr, config, false);
-        return LoadLevel(level) && game->StartLevel(1, players);
+    }
+    // The same over another driver and its screen region.
+    bool OpenOn(yGraphics* driver, yRegion* screenRegion, const char* level, int players,
+                int windowSize = 100)
+    {
+#ifdef VARNELO_RES_DIR
+        return set.Open(driver, screenRegion, VARNELO_RES_DIR) &&
+               OpenGame(driver, level, players, windowSize);
+#else
+        return false;
+#endif
     }
     void Close()
     {
@@ -46,6 +49,7 @@ public:
         game = nullptr;
         delete config;
         config = nullptr;
+        set.Close();
         screen.Close();
     }
 
@@ -68,13 +72,26 @@ public:
         game->cameraPosition[player] = game->CameraOffset(player);
     }
 
+    bool OpenGame(yGraphics* driver, const char* level, int players, int windowSize)
+    {
+        gfx = driver;
+        config = new VRNConfig{};
+        config->visibility = 400;
+        config->windowSize = uint8_t(windowSize);
+        game = new VRNGame;
+        if (!game->Create(gfx, nullptr, App.memoryStack))
+            return false;
+        game->Attach(nullptr, nullptr, nullptr, config, false);
+        return LoadLevel(level) && game->StartLevel(1, players);
+    }
+
     // The builder's level files hold no flags, which the game's own loading
     // asks for: the level is read into the game's fields as that loading
     // leaves them, as level 1, so that a start finds it loaded.
     bool LoadLevel(const char* level)
     {
         yResManager* res = nullptr;
-        if (!CreateResManager(&res, &screen.driver, nullptr))
+        if (!CreateResManager(&res, gfx, nullptr))
             return false;
         game->levelResources = res;
         const std::string path = std::string(App.resourceDir) + level + "16.yrc";
@@ -89,7 +106,7 @@ public:
         auto pixel = [&](const char* name) {
             const uint32_t v = static_cast<yResColor*>(find(name))->value;
             const yRGBColor c = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-            return screen.driver.ColorToPixel(&c);
+            return gfx->ColorToPixel(&c);
         };
         game->sky = static_cast<yObject*>(find("sky"));
         game->grid = static_cast<yObjArrayOfSeg*>(find("oas"));
@@ -117,7 +134,9 @@ public:
         return true;
     }
 
-    VRNScreenHarness screen;
+    VRNScreenHarness screen;  // the memory screen of Open
+    VRNScreenSet set;         // the screens over the driver of OpenOn
+    yGraphics* gfx = nullptr;
     VRNConfig* config = nullptr;
     VRNGame* game = nullptr;
 };
