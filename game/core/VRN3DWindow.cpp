@@ -244,8 +244,8 @@ void VRN3DWindow::DrawBubbles(yRegion* region, const yCamera& camera)
             const float xs[4] = {cx - ux - vx, cx + ux - vx, cx + ux + vx, cx - ux + vx};
             const float ys[4] = {cy - uy - vy, cy + uy - vy, cy + uy + vy, cy - uy + vy};
             region->TexturePolygonF(
-                xs, ys, 4, bubble->bitmap, true, bubble->key, 100.0f, tw * c / hx, tw * s / hy,
-                tw * (1.0f - c * cx / hx - s * cy / hy), -th * s / hx, th * c / hy,
+                xs, ys, 4, bubble->bitmap, bubble->hasKey != 0, bubble->key, 100.0f, tw * c / hx,
+                tw * s / hy, tw * (1.0f - c * cx / hx - s * cy / hy), -th * s / hx, th * c / hy,
                 th * (1.0f + s * cx / hx - c * cy / hy), 0.0f, 0.0f, 1.0f);
         }
     }
