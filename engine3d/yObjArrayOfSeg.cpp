@@ -829,3 +829,12 @@ int FindLayerBelow(yObjArrayOfSeg* grid, int i, int j, float z)
     }
     return -1;
 }
+
+bool IsUnderWater(yObjArrayOfSeg* grid, int i, int j, float z)
+{
+    const int k = FindLayerBelow(grid, i, j, z);
+    if (k < 0)
+        return false;
+    const yObjArrayOfSeg::ySegLayer& e = grid->Entry(i, j, k);
+    return e.segment->attribute && (e.segment->attribute->value & 1) && z < e.height2;
+}

@@ -125,3 +125,6 @@ bool FindGridCell(const yObjArrayOfSeg* grid, float x, float y, int* i, int* j);
 // The first layer of vertex (i, j) from the top whose segment's floor is at
 // or below z; -1 when none is.
 int FindLayerBelow(yObjArrayOfSeg* grid, int i, int j, float z);
+// True when the first layer of vertex (i, j) below z holds water (bit 0 of
+// its segment's attribute) and z lies below that entry's water level.
+bool IsUnderWater(yObjArrayOfSeg* grid, int i, int j, float z);

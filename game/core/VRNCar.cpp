@@ -423,11 +423,7 @@ void VRNCar::UpdateEvents()
         eventBits |= kCarEventLeftLevel;
         return;
     }
-    int k = FindLayerBelow(grid, i, j, p.z);
-    if (k < 0)
-        return;
-    const yObjArrayOfSeg::ySegLayer& e = grid->Entry(i, j, k);
-    if (e.segment->attribute && (e.segment->attribute->value & 1) && p.z < e.height2)
+    if (IsUnderWater(grid, i, j, p.z))
         eventBits |= kCarEventSinking;
 }
 

@@ -53,6 +53,19 @@ public:
     // turned into the car's horizontal heading.
     yVector3 CameraOffset(int player) const;
 
+    // The views of a level start: the players' inputs, sound and dashboard
+    // map, then the game window with its player windows. A failure leaves
+    // nothing of them behind.
+    bool CreateViews();
+    void DestroyViews();
+    bool StartPlayers();
+    void StopPlayers();
+    bool StartSound();
+    bool CreateGameWindow();
+    void DestroyGameWindow();
+    // The 3D view's height on the screen for the players and window size.
+    static int ViewHeight(int screenHeight, int playerCount, int windowSize);
+
     yGraphics* gfx = nullptr;
     ySoundDrv* soundDriver = nullptr;
     yMemoryStack* memoryStack = nullptr;

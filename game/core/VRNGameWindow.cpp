@@ -8,6 +8,7 @@
 #include "game/core/VRNGame.h"
 #include "game/core/VRNPace.h"
 #include "game/core/VRNPlatformHooks.h"
+#include "game/core/VRNPlayerWindow.h"
 #include "lib/base/yError.h"
 #include "lib/base/yTimer.h"
 #include "lib/gfx/yBitmap.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-VRNPlayerView* NoPlayerView(int, int, int, int, VRNGame*, int, bool, yRegion*)
-{
-    SetError("player views are not available\n");
-    return nullptr;
-}
-
 constexpr float kPi = 3.14159265358979f;
 
 void SetAll(VRNGameWindow::Areas* a, int32_t level)
@@ -33,7 +28,7 @@ void SetAll(VRNGameWindow::Areas* a, int32_t level)
 
 }  // namespace
 
-VRNPlayerViewMaker MakePlayerView = &NoPlayerView;
+VRNPlayerViewMaker MakePlayerView = &MakePlayerWindow;
 
 bool VRNGameWindow::Any(const Areas& a) const
 {

@@ -29,15 +29,6 @@ TEST(DashPictures, AllInstrumentsAtThreeWidths)
     }
 }
 
-// Windows of the tree under w marked for repainting.
-int Marked(yWindow* w)
-{
-    int n = (w->GetFlags() & kWindowRedraw) ? 1 : 0;
-    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext())
-        n += Marked(c);
-    return n;
-}
-
 TEST(DashPictures, AFrameOfUnchangedValuesMarksNoWindow)
 {
     VRNDashKit kit;

@@ -14,11 +14,13 @@
 #include "game/dash/VRNBarClock.h"
 #include "game/dash/VRNClock.h"
 #include "game/dash/VRNCompass.h"
+#include "game/dash/VRNDashboardWindow.h"
 #include "game/dash/VRNDbMapWin.h"
 #include "game/dash/VRNDigiSpeedometer.h"
 #include "game/dash/VRNFlagsWindow.h"
 #include "game/dash/VRNGearBoxWin.h"
 #include "game/dash/VRNHandbrakeLamp.h"
+#include "game/dash/VRNInstrument.h"
 #include "game/dash/VRNLEDArrayWin.h"
 #include "game/dash/VRNRevCounter.h"
 #include "game/dash/VRNSpeedometer.h"
@@ -34,15 +36,28 @@ public:
     uint32_t pixel = 0;
 };
 
-// Design units to pixels.
-struct VRNDashScale {
-    float sx, sy;
-    int X(float v) const { return int(std::floor(v * sx + 0.5f)); }
-    int Y(float v) const { return int(std::floor(v * sy + 0.5f)); }
+// The dashboards with their own layout, painted as plain panels and fed by
+// the kit instead of a car.
+class VRNKitLargeDash : public VRNDashboardWindow {
+public:
+    bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override
+    {
+        return yWindow::HandleInput(x, y, inside, buttons, handled, key);
+    }
+    void Draw(yRegion* region) override { region->Clear(panelPixel); }
+};
+
+class VRNKitSmallDash : public VRNSmallDashboardWindow {
+public:
+    bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override
+    {
+        return yWindow::HandleInput(x, y, inside, buttons, handled, key);
+    }
+    void Draw(yRegion* region) override { region->Clear(InstrumentPixel(this, 50, 50, 50)); }
 };
 
 struct VRNLargeDash {
-    VRNTestPanel* panel = nullptr;
+    VRNDashboardWindow* panel = nullptr;
     VRNRevCounter* revCounter = nullptr;
     VRNSpeedometer* speedometer = nullptr;
     VRNGearBoxWin* gearBox = nullptr;
@@ -56,7 +71,7 @@ struct VRNLargeDash {
 };
 
 struct VRNSmallDash {
-    VRNTestPanel* panel = nullptr;
+    VRNSmallDashboardWindow* panel = nullptr;
     VRNLEDRevCounter* revs = nullptr;
     VRNDigiSpeedometer* speed = nullptr;
     VRNGearBoxWin* gearBox = nullptr;
@@ -65,6 +80,15 @@ struct VRNSmallDash {
     VRNBarClock* timeBar = nullptr;
     VRNFlagsWindow* flags = nullptr;
 };
+
+// Windows of the tree under w marked for repainting.
+inline int Marked(yWindow* w)
+{
+    int n = (w->GetFlags() & kWindowRedraw) ? 1 : 0;
+    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext())
+        n += Marked(c);
+    return n;
+}
 
 template <class T, class F>
 bool NewChild(T** out, const F& create)
@@ -134,116 +158,35 @@ public:
     // The large dashboard's instruments at (0, y), width across.
     bool OpenLarge(int y, int width)
     {
-        const float aspect = screen.driver.GetPixelAspect();
-        VRNDashScale s = {float(width) / 320.0f, 0.0f};
-        s.sy = s.sx / aspect;
-        const int H = int(std::floor(0.5f + 94.0f * s.sy));
-        s.sy = s.sy * float(H) / (94.0f * s.sy);
-        VRNLargeDash& d = large;
-        d.panel = new VRNTestPanel;
-        d.panel->pixel = Pixel(50, 50, 50);
-        if (!d.panel->Create(App.background, 0, y, width, H, kWindowNoOverlapClip, 0, nullptr))
-            return false;
-        yWindow* p = d.panel;
-        const int fh = App.fontDb->Height();
+        const float sx = float(width) / 320.0f;
+        const float sy = sx / screen.driver.GetPixelAspect();
+        const int H = int(std::floor(0.5f + 94.0f * sy));
+        const VRNDashScale s = {sx, sy * float(H) / (94.0f * sy)};
         if (!map) {
             map = new VRNMap;
             if (!map->Create(s.X(71), s.Y(69), &screen.driver, game->grid, Pixel(0, 0, 60)))
                 return false;
         }
-        return NewChild(&d.revCounter,
-                        [&](VRNRevCounter* w) {
-                            return w->Create(p, s.X(45), s.Y(57), s.X(35), s.Y(34), App.fontDb);
-                        }) &&
-               NewChild(&d.speedometer,
-                        [&](VRNSpeedometer* w) {
-                            return w->Create(p, s.X(147), s.Y(57), s.X(35), s.Y(34), App.fontDb);
-                        }) &&
-               NewChild(&d.gearBox,
-                        [&](VRNGearBoxWin* w) {
-                            return w->Create(p, s.X(85), s.Y(26), s.X(23), s.Y(63), kGears,
-                                             App.fontDb, true);
-                        }) &&
-               NewChild(&d.pedals,
-                        [&](VRNStickWin* w) {
-                            return w->Create(p, s.X(25), s.Y(18) - fh / 2, s.X(68), fh, App.fontDb,
-                                             124, 5);
-                        }) &&
-               NewChild(&d.steering,
-                        [&](VRNStickWin* w) {
-                            return w->Create(p, s.X(100), s.Y(18) - fh / 2, s.X(68), fh, App.fontDb,
-                                             123, 5);
-                        }) &&
-               NewChild(&d.clock,
-                        [&](VRNClock* w) {
-                            return w->Create(p, s.X(205), s.Y(34), s.X(18), s.Y(17.5f),
-                                             App.fontDbLcd);
-                        }) &&
-               NewChild(&d.compass,
-                        [&](VRNCompass* w) {
-                            return w->Create(p, s.X(205), s.Y(74), s.X(18), s.Y(17.5f));
-                        }) &&
-               NewChild(&d.flags,
-                        [&](VRNFlagsWindow* w) {
-                            return w->Create(p, s.X(230), s.Y(16), s.X(71), s.Y(5));
-                        }) &&
-               NewChild(&d.map,
-                        [&](VRNDbMapWin* w) {
-                            return w->Create(p, s.X(230), s.Y(23), s.X(71), s.Y(69), d.panel->pixel,
-                                             game, map, 0);
-                        }) &&
-               NewChild(&d.handbrake, [&](VRNHandbrakeLamp* w) {
-                   return w->Create(p, s.X(2), s.Y(76), s.X(8), s.Y(7));
-               });
+        VRNKitLargeDash* w = new VRNKitLargeDash;
+        if (!w->Create(App.background, 0, y, width, game, 0, map)) {
+            delete w;
+            return false;
+        }
+        large = {w,        w->revCounter, w->speedometer, w->gearBox, w->pedals,   w->steering,
+                 w->clock, w->compass,    w->flags,       w->map,     w->handbrake};
+        return true;
     }
 
     // The compact dashboard's instruments at (0, y), width across.
     bool OpenSmall(int y, int width)
     {
-        const float sx = float(width) / 320.0f;
-        float snap = sx / screen.driver.GetPixelAspect();
-        snap = snap < 1.5f    ? 1.0f
-               : snap < 2.25f ? 2.0f
-               : snap < 2.75f ? 2.5f
-                              : std::floor(snap + 0.5f);
-        const int H = int(std::floor(20.0f * snap + 0.5f));
-        const VRNDashScale s = {sx, float(H) / 20.0f};
-        VRNSmallDash& d = small;
-        d.panel = new VRNTestPanel;
-        d.panel->pixel = Pixel(50, 50, 50);
-        if (!d.panel->Create(App.background, 0, y, width, H, kWindowNoOverlapClip, 0, nullptr))
+        VRNKitSmallDash* w = new VRNKitSmallDash;
+        if (!w->Create(App.background, 0, y, width, game, 0)) {
+            delete w;
             return false;
-        yWindow* p = d.panel;
-        return NewChild(&d.revs,
-                        [&](VRNLEDRevCounter* w) {
-                            return w->Create(p, s.X(69), s.Y(3), s.X(3), s.Y(15), 7500.0f, 5500.0f);
-                        }) &&
-               NewChild(&d.speed,
-                        [&](VRNDigiSpeedometer* w) {
-                            return w->Create(p, s.X(75), s.Y(3), App.fontDbDigi);
-                        }) &&
-               NewChild(&d.gearBox,
-                        [&](VRNGearBoxWin* w) {
-                            return w->Create(p, s.X(119), s.Y(11), s.X(83), s.Y(7), kGears,
-                                             App.fontDb, false);
-                        }) &&
-               NewChild(&d.pedals,
-                        [&](VRNStickWin* w) {
-                            return w->Create(p, s.X(119), s.Y(3), s.X(38), s.Y(5), App.fontDb, 124,
-                                             4);
-                        }) &&
-               NewChild(&d.steering,
-                        [&](VRNStickWin* w) {
-                            return w->Create(p, s.X(164), s.Y(3), s.X(38), s.Y(5), App.fontDb, 123,
-                                             4);
-                        }) &&
-               NewChild(&d.timeBar,
-                        [&](VRNBarClock* w) {
-                            return w->Create(p, s.X(205), s.Y(13), s.X(46), s.Y(4));
-                        }) &&
-               NewChild(&d.flags, [&](VRNFlagsWindow* w) {
-                   return w->Create(p, s.X(205), s.Y(4), s.X(46), s.Y(4));
-               });
+        }
+        small = {w, w->revs, w->speed, w->gearBox, w->pedals, w->steering, w->timeBar, w->flags};
+        return true;
     }
 
     // One frame of values for every instrument, as the dashboards feed them;
