@@ -9,7 +9,7 @@
 #include "game/core/VRNGameWindow.h"
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNViewKit.h"
 #include "tests/support/yGLCompare.h"

@@ -8,7 +8,7 @@
 
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
-#include "platform/x11/yGraphicsGL.h"
+#include "platform/gl/yGraphicsGL.h"
 #include "tests/game/dash/VRNDashTestKit.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
