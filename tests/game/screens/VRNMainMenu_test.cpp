@@ -306,7 +306,10 @@ TEST_F(VRNMenu, AFailedWriteEndsTheStepAndKeepsTheOldFile)
     for (int i = 0; i < 6 && !failed; ++i)
         failed = !screen.Step();
     EXPECT_TRUE(failed);
-    EXPECT_EQ(std::string(GetError()).find("can not create " + path), 0u) << GetError();
+    // The path as the system writes it (Windows turns the separators round).
+    const std::string error = GetError();
+    EXPECT_EQ(error.find("can not create "), 0u) << error;
+    EXPECT_NE(error.find("save.sav"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(temp.Path()));
     // Nothing of the save is left on the screen but the main menu.
     Steps(2);
