@@ -19,6 +19,7 @@
 #include "platform/win32/yGraphics16WD.h"
 #include "platform/win32/ySoundWN.h"
 #include "tests/platform/win32/yWinTestUtil.h"
+#include "tests/support/VRNTestApp.h"
 
 namespace {
 
@@ -55,35 +56,7 @@ std::string Box(const std::string& caption, const std::string& text)
     return out + "\r\n";
 }
 
-// A record with a configuration, its drivers released at the end.
-struct TestApp {
-    VRNApp app{};
-    std::unique_ptr<VRNConfig> config{new VRNConfig{}};
-
-    TestApp() { app.config = config.get(); }
-    ~TestApp() { Release(); }
-    void Release()
-    {
-        if (app.gfx) {
-            app.gfx->Done();
-            delete app.gfx;
-            app.gfx = nullptr;
-        }
-        if (app.soundDriver) {
-            app.soundDriver->Done();
-            delete app.soundDriver;
-            app.soundDriver = nullptr;
-        }
-    }
-    void Parse(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "varnelo-win");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        app.ParseOptions(int(argv.size()), argv.data());
-    }
-};
+using TestApp = VRNTestApp;
 
 struct Language : testing::Test {
     void SetUp() override
@@ -339,23 +312,14 @@ TEST(WinDrivers, EachKindStartsItsDriver)
 // row, reporting the first failure (under reset: silently).
 TEST(WinDrivers, ARowThatCannotBeSetWalksOn)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string name = "varnelo-walk-" + std::to_string(GetCurrentProcessId()) + ".exe";
-    const std::string path = std::string(temp) + name;
-    ASSERT_TRUE(CopyFileA(ModulePath().c_str(), path.c_str(), FALSE)) << GetLastError();
-    const std::string key = "Software\\Wine\\AppDefaults\\" + name;
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (key + "\\Direct3D").c_str(), 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, "renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>("no3d"), 5);
-    RegCloseKey(k);
-    Process program;
-    ASSERT_TRUE(program.Start(Quoted(path) + " --child=walk"));
-    const ProcessResult p = program.Wait(30000);
-    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
-    DeleteFileA(path.c_str());
+    ProcessResult p;
+    {
+        ProgramWithout3D copy("varnelo-walk-");
+        ASSERT_TRUE(copy.made) << GetLastError();
+        Process program;
+        ASSERT_TRUE(program.Start(Quoted(copy.path) + " --child=walk"));
+        p = program.Wait(30000);
+    }
     ASSERT_TRUE(p.finished);
     EXPECT_EQ(p.exitCode, 0u);
     EXPECT_EQ(p.output,
