@@ -97,8 +97,13 @@ struct VRNApp {
 extern VRNApp App;
 
 // Shows the pending error text, if any, in the program's message box
-// ("Warning" or "Error"), else on standard error, and clears it.
+// (captioned as a warning or an error), else on standard error (varnelo-lx)
+// or the console (varnelo-win), and clears it.
 void ShowPendingError(bool warning);
+
+// After a run that did not end through the full shut-down: asks in the
+// program's message box whether to reset the options; true means reset.
+bool AskResetOptions();
 
 // Player input devices, stored per player in VRNConfig::inputDevice. Code 0
 // is the keyboard for player 1 and no device for player 2.

@@ -18,4 +18,16 @@ public:
 
 protected:
     ~VRNDriverFactory() = default;
+
+    // A driver's Init result as the factory's: the driver when it started,
+    // else null after releasing it.
+    template <class Driver>
+    static Driver* Started(Driver* driver, bool started)
+    {
+        if (started)
+            return driver;
+        driver->Done();
+        delete driver;
+        return nullptr;
+    }
 };

@@ -1,10 +1,10 @@
 // varnelo-lx's own part of the application record: its command line, its
 // drivers by mode kind and sound code, and its message box.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "game/core/VRNApp.h"
+#include "game/core/VRNCommandLine.h"
 #include "game/core/VRNDriverFactory.h"
 #include "game/core/VRNGraphicsMode.h"
 #include "lib/base/yError.h"
@@ -17,8 +17,6 @@
 const VRNGraphicsModeTable& GraphicsModes = GraphicsModesLX;
 
 namespace {
-
-constexpr size_t kMaxArgument = 255;
 
 // The force-feedback option's two words, kept scrambled; see Unscramble.
 constexpr uint8_t kScrambleKey = 0x5A;
@@ -35,21 +33,6 @@ void Unscramble(char (&out)[N], const uint8_t* in, size_t n)
     out[i] = 0;
 }
 
-// Reports a bad option as a warning, which ends the parsing.
-void Warn(const char* english, const char* german, const char* argument)
-{
-    SetErrorF(SelectTextEnDe(english, german), argument);
-    ShowPendingError(true);
-}
-
-void WarnTooLong(const char* argument)
-{
-    char start[17];
-    memcpy(start, argument, 16);  // the caller has checked it is longer
-    start[16] = 0;
-    Warn("Argument too long: %s...\n", "Parameter zu gro\xdf: %s...\n", start);
-}
-
 class VRNDriverFactoryLX : public VRNDriverFactory {
 public:
     yGraphics* CreateGraphics(const VRNGraphicsMode& mode) override
@@ -57,15 +40,11 @@ public:
         switch (mode.driverKind) {
             case kDriverX11: {
                 auto* driver = new yGraphics16LX;
-                if (driver->Init("Varnelo", true, false))
-                    return driver;
-                return Release(driver);
+                return Started(driver, driver->Init("Varnelo", true, false));
             }
             case kDriverOpenGL: {
                 auto* driver = new yGraphics16GL;
-                if (driver->Init("Varnelo", nullptr))
-                    return driver;
-                return Release(driver);
+                return Started(driver, driver->Init("Varnelo", nullptr));
             }
             default:
                 SetError("unknown graphics driver\n");
@@ -77,23 +56,10 @@ public:
     {
         if (code == 0) {
             auto* driver = new ySoundDrv16;
-            if (driver->Init())
-                return driver;
-            return Release(driver);
+            return Started(driver, driver->Init());
         }
         auto* driver = new ySoundDrv16LIN;
-        if (driver->Init(device, 4, 22050, false, true))
-            return driver;
-        return Release(driver);
-    }
-
-private:
-    template <class Driver>
-    static Driver* Release(Driver* driver)
-    {
-        driver->Done();
-        delete driver;
-        return nullptr;
+        return Started(driver, driver->Init(device, 4, 22050, false, true));
     }
 };
 
@@ -116,18 +82,14 @@ void VRNApp::ParseOptions(int argc, char** argv)
 
     for (int i = 1; i < argc; i++) {
         const char* argument = argv[i];
-        size_t length = strlen(argument);
-        if (length > kMaxArgument) {
-            WarnTooLong(argument);
+        if (WarnIfTooLong(argument))
             return;
-        }
         if (argument[0] != '-') {
-            Warn("Unknown option: %s\n", "Unbekannte Option: %s\n", argument);
+            WarnOption("Unknown option: %s\n", "Unbekannte Option: %s\n", argument);
             return;
         }
         char word[kMaxArgument + 1];
-        for (size_t k = 0; k < length; k++)
-            word[k] = char(tolower(static_cast<unsigned char>(argument[k + 1])));
+        OptionWord(word, argument);
         auto is = [&word](const char* a, const char* b) {
             return strcmp(word, a) == 0 || strcmp(word, b) == 0;
         };
@@ -137,22 +99,20 @@ void VRNApp::ParseOptions(int argc, char** argv)
             optFullscreen = 1;
         } else if (is("s", "sound-device")) {
             if (i + 1 >= argc) {
-                Warn("Missing parameter at option %s\n", "Fehlender Parameter bei Option %s\n",
-                     argument);
+                WarnOption("Missing parameter at option %s\n",
+                           "Fehlender Parameter bei Option %s\n", argument);
                 return;
             }
             const char* path = argv[++i];
-            if (strlen(path) >= sizeof optSoundDevice) {
-                WarnTooLong(path);
+            if (WarnIfTooLong(path))
                 return;
-            }
             snprintf(optSoundDevice, sizeof optSoundDevice, "%s", path);
         } else if (is("e", "event-interface")) {
             optEventInterface = 1;
         } else if (is(feedbackShort, feedbackLong)) {
             optForceFeedback = 1;
         } else {
-            Warn("Unknown option: %s\n", "Unbekannte Option: %s\n", argument);
+            WarnOption("Unknown option: %s\n", "Unbekannte Option: %s\n", argument);
             return;
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/x11/ySoundOSS.h"
 #include "platform/x11/yX11.h"
 #include "tests/platform/x11/yX11TestUtil.h"
+#include "tests/support/VRNTestApp.h"
 #include "tests/support/yTestChild.h"
 #include "tests/support/yTestModules.h"
 #include "tests/support/yTestPulseAudio.h"
@@ -31,35 +32,7 @@ std::string Error()
     return e ? e : "";
 }
 
-// A record with a configuration, its drivers released at the end.
-struct TestApp {
-    VRNApp app{};
-    std::unique_ptr<VRNConfig> config{new VRNConfig{}};
-
-    TestApp() { app.config = config.get(); }
-    ~TestApp() { Release(); }
-    void Release()
-    {
-        if (app.gfx) {
-            app.gfx->Done();
-            delete app.gfx;
-            app.gfx = nullptr;
-        }
-        if (app.soundDriver) {
-            app.soundDriver->Done();
-            delete app.soundDriver;
-            app.soundDriver = nullptr;
-        }
-    }
-    void Parse(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "varnelo-lx");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        app.ParseOptions(int(argv.size()), argv.data());
-    }
-};
+using TestApp = VRNTestApp;
 
 struct NoDisplay : testing::Test {
     void SetUp() override

@@ -465,23 +465,14 @@ TEST(GLWinChild, AGLErrorAtThePumpEndsTheProgramAfterTheBox)
 TEST(GLWinChild, NoHardware3DDeviceFailsWithTheTextAndFallsBack)
 {
     using namespace yWinTest;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string name = "varnelo-no3d-" + std::to_string(GetCurrentProcessId()) + ".exe";
-    const std::string path = std::string(temp) + name;
-    ASSERT_TRUE(CopyFileA(ModulePath().c_str(), path.c_str(), FALSE)) << GetLastError();
-    const std::string key = "Software\\Wine\\AppDefaults\\" + name + "\\Direct3D";
-    HKEY k = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                              &k, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(k, "renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>("no3d"), 5);
-    RegCloseKey(k);
-    Process program;
-    ASSERT_TRUE(program.Start(Quoted(path) + " --child=gl3d=ygld3d"));
-    const ProcessResult p = program.Wait(20000);
-    RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\Wine\\AppDefaults\\" + name).c_str());
-    DeleteFileA(path.c_str());
+    ProcessResult p;
+    {
+        ProgramWithout3D copy("varnelo-no3d-");
+        ASSERT_TRUE(copy.made) << GetLastError();
+        Process program;
+        ASSERT_TRUE(program.Start(Quoted(copy.path) + " --child=gl3d=ygld3d"));
+        p = program.Wait(20000);
+    }
     ASSERT_TRUE(p.finished);
     EXPECT_EQ(p.exitCode, 0u);
     EXPECT_EQ(p.output,

@@ -196,4 +196,34 @@ inline std::string Quoted(const std::string& s)
     return "\"" + s + "\"";
 }
 
+// A copy of this program for which Wine's per-program setting takes the 3D
+// device away (renderer "no3d"); the copy and the setting go with it.
+struct ProgramWithout3D {
+    std::string name, path;
+    bool made = false;
+
+    explicit ProgramWithout3D(const char* prefix)
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        name = prefix + std::to_string(GetCurrentProcessId()) + ".exe";
+        path = std::string(temp) + name;
+        if (!CopyFileA(ModulePath().c_str(), path.c_str(), FALSE))
+            return;
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, (Key() + "\\Direct3D").c_str(), 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &k, nullptr) != ERROR_SUCCESS)
+            return;
+        made = RegSetValueExA(k, "renderer", 0, REG_SZ, reinterpret_cast<const BYTE*>("no3d"), 5) ==
+               ERROR_SUCCESS;
+        RegCloseKey(k);
+    }
+    ~ProgramWithout3D()
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, Key().c_str());
+        DeleteFileA(path.c_str());
+    }
+    std::string Key() const { return "Software\\Wine\\AppDefaults\\" + name; }
+};
+
 }  // namespace yWinTest
