@@ -4,8 +4,8 @@
 // under a private Xvfb, with all of Mesa's threads and with one, with and
 // without presentation. Each level cycles through its busiest views; the
 // game's six levels follow the three test levels. Rows report frames per
-// second, polygons per frame, heap allocations per frame and, for OpenGL,
-// the rate against the software row of the same level, size and
+// second, polygons per frame, heap allocations per frame, texture binds per
+// frame and, for OpenGL, the rate against the software row of the same level, size and
 // presentation measured earlier in the run. Wall-clock time, since Mesa
 // rasterises on threads of its own.
 #include <benchmark/benchmark.h>
@@ -46,6 +46,16 @@ namespace {
 
 // Every heap allocation of the process (new goes through malloc).
 std::atomic<uint64_t> allocations{0};
+
+// Texture binds that reach GL: Mesa ends the gathered primitives at each,
+// and its draw of them allocates.
+uint64_t binds = 0;
+void(APIENTRY* realBindTexture)(GLenum, GLuint) = nullptr;
+void APIENTRY CountingBindTexture(GLenum target, GLuint name)
+{
+    ++binds;
+    realBindTexture(target, name);
+}
 
 }  // namespace
 
@@ -277,6 +287,11 @@ void Frames(benchmark::State& state, Kind kind)
     for (int n = 0; n < kLevels[levelIndex].count; ++n)
         frame.Draw(n);
     frame.camera.polygonCount = 0;
+    if constexpr (std::is_same_v<Driver, yGraphics16GL>) {
+        realBindTexture = yGL::glBindTexture;
+        yGL::glBindTexture = CountingBindTexture;
+    }
+    binds = 0;
     const uint64_t allocatedBefore = allocations.load();
     int n = 0;
     const auto started = std::chrono::steady_clock::now();
@@ -292,8 +307,12 @@ void Frames(benchmark::State& state, Kind kind)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const uint64_t allocated = allocations.load() - allocatedBefore;
+    if constexpr (std::is_same_v<Driver, yGraphics16GL>)
+        yGL::glBindTexture = realBindTexture;
     const double frames = double(state.iterations());
-    state.counters["allocs/frame"] = double(allocations.load() - allocatedBefore) / frames;
+    state.counters["allocs/frame"] = double(allocated) / frames;
+    state.counters["binds/frame"] = double(binds) / frames;
     state.counters["polygons/frame"] = double(frame.camera.polygonCount) / frames;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     auto& software = SoftwareRates()[std::make_tuple(levelIndex, w, int(present))];

@@ -113,26 +113,10 @@ void yRegion16::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32_t key)
     int a, b, c, d;
     if (!ClipRect(x, y, bw, b16->GetHeight(), &a, &b, &c, &d))
         return;
-    uint16_t k = static_cast<uint16_t>(key);
-    int n = b - a;
-    for (int r = c; r < d; r++) {
-        uint16_t* dst = pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX;
-        const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
-        int i = 0;
-#if defined(__SSE2__)
-        __m128i keys = _mm_set1_epi16(static_cast<short>(k));
-        for (; i + 8 <= n; i += 8) {
-            __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-            __m128i isKey = _mm_cmpeq_epi16(s8, keys);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                             _mm_or_si128(_mm_and_si128(isKey, d8), _mm_andnot_si128(isKey, s8)));
-        }
-#endif
-        for (; i < n; i++)
-            if (src[i] != k)
-                dst[i] = src[i];
-    }
+    const int n = b - a;
+    for (int r = c; r < d; r++)
+        KeyedRow565(pixels + static_cast<ptrdiff_t>(r + originY) * width + a + originX,
+                    b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x), n, key);
 }
 
 void yRegion16::PutBitmapScaled(int x, int y, int w, int h, yBitmap* bitmap)
@@ -159,10 +143,8 @@ void yRegion16::ScaledRow(int x, int y, int w, yBitmap* bitmap, int sourceRow)
         return;
     int64_t stepX = (static_cast<int64_t>(bw) << 16) / w;
     int64_t position = stepX / 2 + (a - static_cast<int64_t>(x)) * stepX;
-    const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
-    uint16_t* dst = pixels + static_cast<ptrdiff_t>(y + originY) * width + originX;
-    for (int col = a; col < b; col++, position += stepX)
-        dst[col] = src[position >> 16];
+    ScaledRow565(pixels + static_cast<ptrdiff_t>(y + originY) * width + originX + a,
+                 b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw, b - a, position, stepX);
 }
 
 void yRegion16::TextureSpan(int x1, int x2, int surfaceY, yBitmap* texture, bool hasKey,
@@ -221,4 +203,39 @@ void BlendRow565(uint16_t* p, int length, uint32_t pixel, float percent, const u
 #endif
     for (; i < length; i++)
         p[i] = static_cast<uint16_t>(under[p[i]] + add);
+}
+
+void KeyedRow565(uint16_t* dst, const uint16_t* src, int n, uint32_t key)
+{
+    const uint16_t k = static_cast<uint16_t>(key);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i keys = _mm_set1_epi16(static_cast<short>(k));
+    for (; i + 8 <= n; i += 8) {
+        __m128i s8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i isKey = _mm_cmpeq_epi16(s8, keys);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(isKey, d8), _mm_andnot_si128(isKey, s8)));
+    }
+#endif
+    for (; i < n; i++)
+        if (src[i] != k)
+            dst[i] = src[i];
+}
+
+void ScaledRow565(uint16_t* dst, const uint16_t* src, int n, int64_t position, int64_t step)
+{
+    int i = 0;
+    // Four samples gathered into one store.
+    for (; i + 4 <= n; i += 4) {
+        uint64_t four = src[position >> 16];
+        four |= static_cast<uint64_t>(src[(position + step) >> 16]) << 16;
+        four |= static_cast<uint64_t>(src[(position + 2 * step) >> 16]) << 32;
+        four |= static_cast<uint64_t>(src[(position + 3 * step) >> 16]) << 48;
+        std::memcpy(dst + i, &four, 8);
+        position += 4 * step;
+    }
+    for (; i < n; i++, position += step)
+        dst[i] = src[position >> 16];
 }

@@ -149,6 +149,13 @@ struct yStore565 {
 // through the brightness table; nothing for a length below 1.
 void BlendRow565(uint16_t* p, int length, uint32_t pixel, float percent, const uint16_t* table);
 
+// Copies n RGB565 pixels from src to dst, leaving the target where the
+// source holds key.
+void KeyedRow565(uint16_t* dst, const uint16_t* src, int n, uint32_t key);
+
+// n pixels of a nearest-sampled row: pixel i is src[(position + i * step) >> 16].
+void ScaledRow565(uint16_t* dst, const uint16_t* src, int n, int64_t position, int64_t step);
+
 // One piece of a textured span in 16.16 texel coordinates: n pixels from
 // (s, t) by (ds, dt), all already wrapped into the texture; stride is the
 // distance of two target pixels.

@@ -212,6 +212,10 @@ void yRegion16WDOf<Format>::PutBitmapKeyed(int x, int y, yBitmap* bitmap, uint32
     const int n = b - a;
     for (int r = c; r < d; r++, dst += Pitch16()) {
         const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(r - y) * bw + (a - x);
+        if (Format::kPlain) {
+            KeyedRow565(dst, src, n, k);
+            continue;
+        }
         for (int i = 0; i < n; i++)
             if (src[i] != k)
                 store(dst + static_cast<ptrdiff_t>(i) * Format::kStep, src[i]);
@@ -249,6 +253,10 @@ void yRegion16WDOf<Format>::ScaledRow(int x, int y, int w, yBitmap* bitmap, int 
     int64_t stepX = (static_cast<int64_t>(bw) << 16) / w;
     int64_t position = stepX / 2 + (a - static_cast<int64_t>(x)) * stepX;
     const uint16_t* src = b16->GetPixels() + static_cast<ptrdiff_t>(sourceRow) * bw;
+    if (Format::kPlain) {
+        ScaledRow565(dst, src, b - a, position, stepX);
+        return;
+    }
     for (int col = a; col < b; col++, position += stepX, dst += Format::kStep)
         store(dst, src[position >> 16]);
 }
