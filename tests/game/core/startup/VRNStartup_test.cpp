@@ -139,7 +139,7 @@ protected:
             argv.push_back(s.data());
         return App.Init(false, int(argv.size()), argv.data(), defaults);
     }
-    std::string SaveFile() const { return home.At(".varnelo"); }
+    std::string SaveFile() const { return home.At(".varnel.sav"); }
 
     yTempFolder folder;
     yTempFolder home;
