@@ -7,10 +7,25 @@ bash scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$(nproc)"
 
-if [ -x build/release/varnelo-lx ]; then
-  exec build/release/varnelo-lx "$@"
+# The game draws into an X window.
+display_ok=0
+if [ -n "${DISPLAY:-}" ]; then
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    timeout 5 xdpyinfo >/dev/null 2>&1 && display_ok=1
+  else
+    display_ok=1
+  fi
 fi
-echo "Built the library, the 3D engine, the Linux platform layer, the tools and the game's data"
-echo "(build/release/res). The program varnelo-lx is not there yet: its start-up, menus, game loop"
-echo "and screens are still to come. Meanwhile a level can be looked at:"
-echo "  build/release/tools/vrnrender build/release/res/lake16.yrc lake.bmp view 3200 3200 3000 32000 32000 0"
+if [ "$display_ok" != 1 ]; then
+  echo "varnelo-lx needs an X display, and none is reachable${DISPLAY:+ at DISPLAY=$DISPLAY}." >&2
+  echo "Run it from a desktop session, log in with 'ssh -X', or start a virtual one:" >&2
+  echo "  Xvfb :5 -screen 0 1024x768x24 & DISPLAY=:5 bash scripts/run.sh" >&2
+  exit 1
+fi
+
+# Without an OSS device, a running sound server takes the sound through padsp.
+if [ ! -e /dev/dsp ] && command -v padsp >/dev/null 2>&1 && command -v pactl >/dev/null 2>&1 &&
+  timeout 5 pactl info >/dev/null 2>&1; then
+  exec padsp build/release/varnelo-lx "$@"
+fi
+exec build/release/varnelo-lx "$@"

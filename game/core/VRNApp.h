@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 class VRNBasicSound;
 class VRNGame;
@@ -33,6 +34,7 @@ class ySoundDrv;
 
 struct VRNApp {
     static constexpr int kPathSize = 256;
+    static constexpr uint32_t kMemoryStackSize = 147456;
 
     // Executable folder + "res" and a backslash; resource paths append to it.
     char resourceDir[kPathSize];
@@ -77,6 +79,28 @@ struct VRNApp {
     yBackgroundWindow* background;  // root of every front-end window
     yMousePointer* mousePointer;    // software pointer, or null
 
+    // Start-up and shut-down. Init (again: after the options changed the
+    // drivers; the configuration, memory stack, held game and options stay)
+    // leaves what it made for Shutdown when it fails. Shutdown (partial:
+    // keep those for the next Init) works on any partly built record; it
+    // returns false when it ended with an error text, which it has shown.
+    bool Init(bool again, int argc, char** argv, bool* defaultsSet);
+    bool Shutdown(bool partial);
+    void ShowStatus(const char* text);
+
+    // The front end: the whole run (exit code 0 or 1), one interface step
+    // and the screen runners. False always means a failure with the text set.
+    int Run(int argc, char** argv);
+    bool Step(bool redraw, bool pace);
+    bool RunTitle();
+    bool RunMainMenu(int* action, int* level, int* players);
+    bool RunOptionsMenu(int* result);
+    bool RunCalibration(int slot);
+    bool RunErrorBox(const char* text);
+    bool Play(int level, int players);
+    bool ShowMousePointer();
+    void HideMousePointer();
+
     // The program's own: its options (a bad one is a warning and ends the
     // parsing), and the driver choices over its mode table and drivers.
     void ParseOptions(int argc, char** argv);
@@ -101,9 +125,25 @@ extern VRNApp App;
 // or the console (varnelo-win), and clears it.
 void ShowPendingError(bool warning);
 
-// After a run that did not end through the full shut-down: asks in the
-// program's message box whether to reset the options; true means reset.
+// The reset question after a run that did not end cleanly: the program's
+// message box, else the console. True: reset the options.
 bool AskResetOptions();
+// The console form: the question on standard output, lines of at most 511
+// characters read from in until one answers; the end of input answers no.
+bool AskResetOnConsole(FILE* in);
+
+// The status font's size and pens and the screen-size file's code for a
+// screen: the first row the screen is at least as large as.
+struct VRNScreenSizeRow {
+    int minWidth;
+    int minHeight;
+    int size;
+    float xScale;
+    float penX;
+    float penY;
+    const char* code;
+};
+const VRNScreenSizeRow& ScreenSizeRow(int width, int height);
 
 // Player input devices, stored per player in VRNConfig::inputDevice. Code 0
 // is the keyboard for player 1 and no device for player 2.

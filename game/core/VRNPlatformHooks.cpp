@@ -16,3 +16,5 @@ bool RedrawEveryStep()
 {
     return false;
 }
+
+bool (*ScreenSharedHook)(yGraphics* gfx) = nullptr;

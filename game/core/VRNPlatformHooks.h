@@ -12,3 +12,6 @@ void PlatformFontHook(yGraphics* gfx, yFont* statusFont);
 void PlatformEndHook();  // at the end of the full shut-down
 // True would make every interface step repaint the whole window tree.
 bool RedrawEveryStep();
+// Whether the driver's screen image lies in shared memory, for the game's
+// diagnostic line (" Shm"); null where the program has no such images.
+extern bool (*ScreenSharedHook)(yGraphics* gfx);

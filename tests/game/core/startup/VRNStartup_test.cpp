@@ -1,0 +1,364 @@
+// The start-up, shut-down and interface step in-process: a memory driver
+// with scripted devices and the silent sound driver stand for the program's
+// drivers, over the builder's res/ (or a damaged copy of it).
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine3d/yEngineTypes.h"
+#include "game/core/VRNApp.h"
+#include "game/core/VRNConfig.h"
+#include "game/core/VRNDriverFactory.h"
+#include "game/core/VRNGame.h"
+#include "game/core/VRNGameState.h"
+#include "game/core/VRNGraphicsMode.h"
+#include "game/core/VRNPlatform.h"
+#include "lib/base/yError.h"
+#include "lib/base/yTimer.h"
+#include "lib/dev/ySoundDrv.h"
+#include "tests/support/yTempFolder.h"
+#include "tests/support/yTestInput.h"
+
+// The test program's own part: the Linux mode table over memory drivers.
+const VRNGraphicsModeTable& GraphicsModes = GraphicsModesLX;
+
+namespace {
+
+std::vector<std::string> shownErrors;  // by ShowPendingError
+int boxAnswer = -1;                    // the platform box: -1 none
+
+class MemoryFactory : public VRNDriverFactory {
+public:
+    yGraphics* CreateGraphics(const VRNGraphicsMode&) override
+    {
+        auto* driver = new yTestInputDriver;
+        driver->Init();
+        return driver;
+    }
+    ySoundDrv* CreateSound(int, const char*) override
+    {
+        auto* driver = new ySoundDrv16;
+        driver->Init();
+        return driver;
+    }
+} factory;
+
+}  // namespace
+
+void VRNApp::ParseOptions(int argc, char** argv)
+{
+    optReset = 0;
+    for (int i = 1; i < argc; i++)
+        if (std::string(argv[i]) == "-r")
+            optReset = 1;
+}
+
+bool VRNApp::ChooseGraphicsMode(bool reset)
+{
+    return ChooseGraphicsModeIn(GraphicsModes, &factory, reset);
+}
+
+bool VRNApp::ChooseSoundDriver(bool reset)
+{
+    // The silent driver only: 16-bit output is the OSS device's.
+    if (reset)
+        config->soundDriver = 0;
+    return ChooseSoundDriverIn(&factory, false);
+}
+
+void ShowPendingError(bool)
+{
+    if (GetError() && GetError()[0])
+        shownErrors.push_back(GetError());
+    ClearError();
+}
+
+void VRNConfig::ReadFile()
+{
+    ReadFileAt((std::string(getenv("HOME")) + "/.varnelo").c_str(), GraphicsModes);
+}
+
+int PlatformMessageBox(const char*, const char*, const char*, const char*)
+{
+    return boxAnswer;
+}
+// The program's reset question: the box's answer, 0 being "Yes".
+bool AskResetOptions()
+{
+    return boxAnswer == 0;
+}
+void PlatformSetFullScreen(bool)
+{
+}
+void PlatformPumpEvents()
+{
+}
+yJoystick* PlatformOpenJoystick(int slot, bool, bool)
+{
+    SetErrorF("no joystick %d\n", slot + 1);
+    return nullptr;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder with a copy of res/ and a fresh HOME.
+class StartupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InstallEngineTypes(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.Made() && home.Made());
+        fs::copy(VARNELO_RES_DIR, folder.At("res"), fs::copy_options::recursive);
+        // Start-up finds res/ beside the running program: this test's.
+        program = fs::read_symlink("/proc/self/exe").string();
+        const fs::path link = fs::path(program).parent_path() / "res";
+        fs::remove(link);
+        fs::create_directory_symlink(folder.At("res"), link);
+        setenv("HOME", home.Path().c_str(), 1);
+        shownErrors.clear();
+        boxAnswer = -1;
+        ClearError();
+    }
+    void TearDown() override
+    {
+        App.Shutdown(false);
+        ClearError();
+    }
+
+    bool Init(std::vector<std::string> args = {}, bool* defaults = nullptr)
+    {
+        argv.clear();
+        strings = args;
+        strings.insert(strings.begin(), program);
+        for (std::string& s : strings)
+            argv.push_back(s.data());
+        return App.Init(false, int(argv.size()), argv.data(), defaults);
+    }
+    std::string SaveFile() const { return home.At(".varnel.sav"); }
+
+    yTempFolder folder;
+    yTempFolder home;
+    std::string program;
+    std::vector<std::string> strings;
+    std::vector<char*> argv;
+};
+
+TEST(ScreenSizeTable, RowsBySize)
+{
+    const struct {
+        int width, height, size;
+        float xScale;
+        const char* code;
+    } kCases[] = {
+        {1600, 1200, 40, 1.0f, "vrnga"}, {1280, 1024, 32, 1.0f, "vrnc8"},
+        {1024, 768, 24, 1.0f, "vrn96"},  {800, 600, 20, 1.0f, "vrn85"},
+        {640, 480, 16, 1.0f, "vrn64"},   {320, 480, 16, 0.5f, "vrn34"},
+        {320, 240, 8, 1.0f, "vrn32"},    {1600, 999, 32, 1.0f, "vrnc8"},
+    };
+    for (const auto& c : kCases) {
+        const VRNScreenSizeRow& row = ScreenSizeRow(c.width, c.height);
+        EXPECT_EQ(row.size, c.size) << c.width << "x" << c.height;
+        EXPECT_EQ(row.xScale, c.xScale) << c.width << "x" << c.height;
+        EXPECT_STREQ(row.code, c.code) << c.width << "x" << c.height;
+    }
+}
+
+TEST(ResetQuestion, ConsoleAnswers)
+{
+    const std::string longLine = std::string(511, 'x') + std::string(89, 'y') + "\n";
+    const struct {
+        std::string input;
+        bool reset;
+    } kCases[] = {
+        {"z\n", true},
+        {"  n\n", false},
+        {"x\nY\n", true},
+        {"j\n", true},
+        {longLine + "n\n", false},
+        {"", false},
+        {"maybe\nN\n", false},
+        {"x\n", false},
+    };
+    for (const auto& c : kCases) {
+        std::string input = c.input;
+        FILE* in = fmemopen(input.empty() ? nullptr : input.data(), input.size() + 1, "r");
+        if (input.empty())
+            in = fopen("/dev/null", "r");
+        ASSERT_NE(in, nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(AskResetOnConsole(in), c.reset) << c.input.substr(0, 20);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Do you want to reset Options ? (y/n)"), std::string::npos);
+        fclose(in);
+    }
+}
+
+TEST_F(StartupTest, FirstStartSetsDefaultsAndLoadsEveryFile)
+{
+    bool defaults = false;
+    ASSERT_TRUE(Init({}, &defaults)) << GetError();
+    EXPECT_TRUE(defaults);
+    EXPECT_FALSE(fs::exists(SaveFile()));  // start-up does not create it
+    EXPECT_NE(App.look, nullptr);
+    EXPECT_NE(App.levelIcons, nullptr);
+    EXPECT_NE(App.sound, nullptr);
+    EXPECT_NE(App.background, nullptr);
+    ASSERT_NE(App.game, nullptr);
+    EXPECT_GE(App.game->levelCount, 3);
+    EXPECT_EQ(App.config->visibility, 400u);
+    EXPECT_EQ(App.config->windowSize, 90);
+    EXPECT_TRUE(App.game->StartLevel(1, 1)) << GetError();
+    EXPECT_TRUE(App.Shutdown(false));
+    EXPECT_FALSE(fs::exists(SaveFile()));
+}
+
+// Each missing file read before the looks exist fails start-up with its
+// text, shown once by the shut-down, which releases everything. (Later
+// files are shown in the game's error box, which waits for an answer.)
+TEST_F(StartupTest, MissingFilesFailWithTheirText)
+{
+    for (const char* name : {"vrn16.yrc", "vrn6416.yrc"}) {
+        fs::remove_all(folder.At("res"));
+        fs::copy(VARNELO_RES_DIR, folder.At("res"), fs::copy_options::recursive);
+        shownErrors.clear();
+        fs::remove(folder.At(std::string("res/") + name));
+        EXPECT_FALSE(Init()) << name;
+        ASSERT_NE(GetError(), nullptr);
+        EXPECT_NE(std::string(GetError()), "") << name;
+        const std::string text = GetError();
+        EXPECT_FALSE(App.Shutdown(false)) << name;
+        ASSERT_EQ(shownErrors.size(), 1u) << name;
+        EXPECT_EQ(shownErrors[0], text);
+        EXPECT_EQ(App.gfx, nullptr);
+        EXPECT_EQ(App.config, nullptr);
+    }
+}
+
+// A clean run writes the clean-exit flag; an unclean one asks, and "No"
+// keeps the settings; the reset option resets without a question.
+TEST_F(StartupTest, CleanExitAndTheResetQuestion)
+{
+    ASSERT_TRUE(Init()) << GetError();
+    App.config->fileLoaded = 1;
+    App.config->visibility = 700;
+    ASSERT_TRUE(App.config->WriteFile());
+    ASSERT_TRUE(App.Shutdown(false));
+
+    ASSERT_TRUE(Init()) << GetError();  // clean: no question
+    EXPECT_EQ(App.config->visibility, 700u);
+    EXPECT_EQ(App.config->cleanExit, 0);
+    // Killed here: the file on disk keeps clean-exit 0.
+    App.config->fileLoaded = 0;
+    App.Shutdown(false);
+
+    boxAnswer = 1;  // "No"
+    bool defaults = true;
+    ASSERT_TRUE(Init({}, &defaults)) << GetError();
+    EXPECT_FALSE(defaults);
+    EXPECT_EQ(App.config->visibility, 700u);
+    App.config->fileLoaded = 0;
+    App.Shutdown(false);
+
+    boxAnswer = 1;  // "No" is never asked under the reset option
+    ASSERT_TRUE(Init({"-r"}, &defaults)) << GetError();
+    EXPECT_TRUE(defaults);
+    EXPECT_EQ(App.config->visibility, 400u);
+    App.config->fileLoaded = 0;
+    App.Shutdown(false);
+}
+
+// The mend: a failed clean-exit write is shown and the shut-down says so.
+TEST_F(StartupTest, FailedCleanExitWriteEndsWithAnError)
+{
+    ASSERT_TRUE(Init()) << GetError();
+    App.config->fileLoaded = 1;
+    ASSERT_TRUE(App.config->WriteFile());
+    fs::remove_all(home.Path());
+    EXPECT_FALSE(App.Shutdown(false));
+    EXPECT_EQ(shownErrors.size(), 1u);
+    fs::create_directories(home.Path());
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+TEST_F(StartupTest, RestartsKeepTheHeldGameAndTheHeap)
+{
+    ASSERT_TRUE(Init()) << GetError();
+    ASSERT_TRUE(App.game->StartLevel(1, 1)) << GetError();
+    App.game->StoreState(App.heldGame);
+    ASSERT_EQ(App.heldGame->valid, 1);
+    ASSERT_TRUE(App.Shutdown(true));
+    ASSERT_TRUE(App.Init(true, 0, nullptr, nullptr)) << GetError();
+    const size_t one = HeapInUse();
+    for (int i = 0; i < 10; i++) {
+        ASSERT_TRUE(App.Shutdown(true));
+        ASSERT_TRUE(App.Init(true, 0, nullptr, nullptr)) << GetError();
+    }
+    const size_t ten = HeapInUse();
+    EXPECT_LT(ten, one + 64 * 1024) << one << " then " << ten;
+    // Continue after the restarts plays the held game.
+    EXPECT_FALSE(App.game->ready);
+    ASSERT_TRUE(App.Play(-1, 1)) << GetError();
+    EXPECT_TRUE(App.game->ready);
+    EXPECT_EQ(App.game->currentLevel, 1);
+    EXPECT_EQ(App.config->lastLevel, 1);
+}
+
+// The interface step paces only while idle: one step per 10 ms, none after
+// a key or a press, a stall caught up by at most a second, across a wrap.
+TEST_F(StartupTest, StepPacing)
+{
+    ASSERT_TRUE(Init()) << GetError();
+    auto* driver = static_cast<yTestInputDriver*>(App.gfx);
+    yFakeClock clock;
+    clock.Set(0xFFFFFF00u);
+    clock.Install();
+    ASSERT_TRUE(App.Step(false, true));
+    ASSERT_TRUE(App.Step(false, true));  // the pace is set
+    clock.slept = 0;
+    ASSERT_TRUE(App.Step(false, true));
+    EXPECT_EQ(clock.slept, 10u);  // idle: 10 ms
+
+    driver->mouse.SetHeld(kMouseHeldBits);
+    clock.slept = 0;
+    ASSERT_TRUE(App.Step(false, true));  // the press
+    EXPECT_EQ(clock.slept, 0u);
+    ASSERT_TRUE(App.Step(false, true));  // held only
+    EXPECT_EQ(clock.slept, 10u);
+    driver->mouse.SetHeld(0);
+    ASSERT_TRUE(App.Step(false, true));  // the release
+
+    driver->keyboard.Type(yKeyCode('x'));
+    clock.slept = 0;
+    ASSERT_TRUE(App.Step(false, true));
+    EXPECT_EQ(clock.slept, 0u);
+
+    ASSERT_TRUE(App.Step(false, true));
+    clock.Advance(5000);  // a stall: the steps run unpaced for a second
+    clock.slept = 0;
+    int unpaced = 0;
+    while (clock.slept == 0 && unpaced < 1000) {
+        ASSERT_TRUE(App.Step(false, true));
+        clock.Advance(1);
+        unpaced++;
+    }
+    EXPECT_GT(unpaced, 80);
+    EXPECT_LT(unpaced, 120);
+    EXPECT_LT(clock.Now(), 0x2000u);  // wrapped
+    clock.Uninstall();
+}
+
+}  // namespace
