@@ -163,6 +163,7 @@ private:
     void SetStatusMode(int mode, int ms);
     void TakeFlags(int player);
     void ShowAllFlagsCollected();
+    void StopInputsAndSound();
     void RestartInputs();
     void Screenshot();
 

@@ -225,7 +225,7 @@ VRNGame::FrameResult VRNGame::Frame(LoopState* s)
 
     const bool calm = !Countdown(s->crashTimer) && s->endTimer <= 0;
     if (key == kKeyF1 && calm) {
-        StopPlayers();
+        StopInputsAndSound();
         if (!RunHelp())
             return kFrameFailed;
         RestartInputs();
@@ -290,7 +290,7 @@ VRNGame::FrameResult VRNGame::CrashCountdowns(LoopState* s, int dt, int realDt)
 
 VRNGame::FrameResult VRNGame::LevelMade()
 {
-    StopPlayers();
+    StopInputsAndSound();
     if (config && currentLevel < levelCount && config->highestLevel < currentLevel + 1) {
         config->highestLevel = uint8_t(currentLevel + 1);
         if (config->fileLoaded && !config->WriteFile())
@@ -312,7 +312,7 @@ VRNGame::FrameResult VRNGame::LevelMade()
 
 VRNGame::FrameResult VRNGame::TimeOut()
 {
-    StopPlayers();
+    StopInputsAndSound();
     bool retry = false;
     if (!RunTimeOut(&retry))
         return kFrameFailed;
@@ -335,6 +335,16 @@ void VRNGame::ShowAllFlagsCollected()
         collected[f] = 1;
         grid->SetSegment(flagI[f], flagJ[f], flagK[f], flagCollectedSegment[f]);
     }
+}
+
+void VRNGame::StopInputsAndSound()
+{
+    // The dashboards keep their map while a dialog is shown over them.
+    for (int p = 0; p < players; ++p)
+        if (inputs[p])
+            inputs[p]->Stop();
+    if (sound)
+        sound->StopAll();
 }
 
 void VRNGame::RestartInputs()
