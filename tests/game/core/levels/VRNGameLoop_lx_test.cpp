@@ -5,6 +5,7 @@
 // clock, time-out with Retry and Continue, crash countdowns and their fades,
 // the in-game keys, the hidden sequences, screenshots and the status line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -19,11 +20,13 @@
 #include "game/core/VRNGame.h"
 #include "game/core/VRNGameWindow.h"
 #include "game/core/VRNInput.h"
+#include "game/core/VRNPlatformHooks.h"
 #include "game/core/VRNSound.h"
 #include "game/screens/VRNEndLevelDialogs.h"
 #include "game/screens/VRNHelpDialog.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
+#include "lib/base/yPath.h"
 #include "lib/base/yTimer.h"
 #include "lib/gfx/yBMP.h"
 #include "lib/gfx/yBitmap.h"
@@ -155,15 +158,20 @@ protected:
                 std::abort();
             return;
         }
+        if (!pending.empty()) {  // one key a frame: the last of a frame counts
+            Type(pending.front());
+            pending.erase(pending.begin());
+        }
         if (script)
             script(frame);
     }
     yTestKeyboard& keyboard() { return screen.driver.keyboard; }
     void Type(int key) { keyboard().Type(yKeyCode(key)); }
+    // Types text one key a frame from the next frame on.
     void TypeText(const char* text)
     {
         for (const char* c = text; *c; ++c)
-            Type(*c);
+            pending.push_back(*c);
     }
     void Hold(int key, bool down) { keyboard().Hold(yKeyCode(key), down); }
 
@@ -192,6 +200,7 @@ protected:
     yResLong* count = nullptr;
     char oldDir[1024] = {};
     std::function<void(int)> script;
+    std::vector<int> pending;
     int frame = 0;
     int frameLimit = 6000;
     static GamePlay* current;
@@ -415,6 +424,152 @@ TEST_F(GamePlay, CrashAndResetCountDownWithTheirFades)
     EXPECT_EQ(crashed.engineRpm, 0.0f);
     EXPECT_EQ(crashed.effects, uint32_t(kSoundCrash));
     EXPECT_NEAR((f9Reset - f9Frame) * kFrameMs, 2400 - 1200 + 2 * kFrameMs, 3 * kFrameMs);
+}
+
+// Sequence 4 marks every flag and shows it collected: a flag driven over
+// afterwards is not taken again, and the level is made a second later.
+TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    int typedFrame = -1, madeFrame = -1, lowest = 3;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (f == 120) {  // done some 0.3 s before the first flag
+            TypeText("vrnfin");
+            pending.push_back(kKeyShift);  // Shift and Alt do not break a sequence
+            pending.push_back(kKeyAlt);
+            TypeText("is");
+            typedFrame = f + 11;
+        }
+        if (typedFrame > 0 && f == typedFrame + 1) {
+            EXPECT_LT(game->cars[0]->position.y, 20.0f);
+        }
+        lowest = std::min(lowest, game->flagsRemaining);
+        if (Dialog<VRNLevelMadeDialog>()) {
+            if (madeFrame < 0)
+                madeFrame = f;
+            Type(kKeyEnter);
+        }
+        if (game->currentLevel == 2)
+            Type(kKeyEscape);
+    };
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_EQ(lowest, 0);
+    ASSERT_GT(madeFrame, 0);
+    EXPECT_NEAR((madeFrame - typedFrame) * kFrameMs, 1040, 3 * kFrameMs);
+}
+
+// A wrong key sets a sequence back; sequence 5 doubles the gravity.
+TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    const float gravity = game->cars[0]->gravity;
+    const struct {
+        const char* keys;
+        float factor;
+    } cases[] = {
+        {"vrnstonx", 1.0f},   // the last key wrong
+        {"vrnsxtone", 1.0f},  // a wrong key inside: the rest is no sequence
+        {"vrnstone", 2.0f},
+    };
+    for (const auto& c : cases) {
+        game->cars[0]->gravity = gravity;
+        for (const char* k = c.keys; *k; ++k)
+            game->CheckKeySequences(*k);
+        game->CheckKeySequences('q');  // nothing pending between cases
+        EXPECT_EQ(game->cars[0]->gravity, gravity * c.factor) << c.keys;
+    }
+    // Sequence 4, then the car stands on a flag: it is not taken again.
+    for (const char* k = "vrnfinis"; *k; ++k)
+        game->CheckKeySequences(*k);
+    const float cell = game->grid->cellSize / 100.0f;
+    game->cars[0]->position.x = (float(game->flagI[0]) + 0.5f) * cell;
+    game->cars[0]->position.y = (float(game->flagJ[0]) + 0.5f) * cell;
+    ASSERT_TRUE(game->Advance(20)) << GetError();
+    EXPECT_EQ(game->flagsRemaining, 0);
+    EXPECT_EQ(game->collectedCount[0], 0);
+    for (const char* k = "vrnprobe"; *k; ++k)
+        game->CheckKeySequences(*k);
+    EXPECT_EQ(game->statusMode, 1);
+    for (const char* k = "vrnwords"; *k; ++k)
+        game->CheckKeySequences(*k);
+    EXPECT_EQ(game->statusMode, 2);
+}
+
+// Sequence 3 writes snap0000.bmp, then snap0001.bmp, the screen in 24 bits;
+// a working folder removed meanwhile gives no file and no pending text.
+TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    script = [&](int f) {
+        if (f == 10 || f == 20)
+            TypeText("vrnprint");
+        if (f == 30)
+            Type(kKeyEscape);
+    };
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_FALSE(GetError() && *GetError()) << GetError();
+    for (const char* name : {"snap0000.bmp", "snap0001.bmp"}) {
+        int w = 0, h = 0, bits = 0;
+        ASSERT_TRUE(ReadBMPInfo(&w, &h, &bits, name)) << name << GetError();
+        EXPECT_EQ(w, kWidth);
+        EXPECT_EQ(h, kHeight);
+        EXPECT_EQ(bits, 24);
+    }
+    EXPECT_FALSE(FileExists("snap0002.bmp"));
+    // The picture equals the screen as it was when the key came.
+    yPalette* palette = nullptr;
+    yBitmap* shot = nullptr;
+    ASSERT_TRUE(LoadBMP(&palette, &shot, "snap0001.bmp", &screen.driver)) << GetError();
+    int same = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            same += shot->GetPixel(x, y) == screen.At(x, y) ? 1 : 0;
+    shot->Done();
+    delete shot;
+    EXPECT_GT(same, kWidth * kHeight * 9 / 10);
+
+    // The folder goes away under the game.
+    const std::string gone = temp.At("gone");
+    ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    ASSERT_EQ(rmdir(gone.c_str()), 0);
+    for (const char* k = "vrnprint"; *k; ++k)
+        game->CheckKeySequences(*k);
+    EXPECT_FALSE(GetError() && *GetError()) << GetError();
+    EXPECT_FALSE(FileExists("snap0000.bmp"));
+}
+
+// Every field at its widest: the line stays inside its 128 bytes.
+TEST_F(GamePlay, StatusLineStaysInItsBuffer)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    ScreenImageSharedHook = [] { return true; };
+    game->statusMode = 1;
+    game->clock = INT32_MAX;
+    game->preStartTime = INT32_MIN + 1;
+    game->timeLimit = INT32_MAX;
+    game->cars[0]->position = {-1e30f, 1e30f, 0.0f};
+    game->cars[0]->steeringFeedback = -1e30f;
+    config.visibility = UINT32_MAX;
+    game->frameClock.rate = -1e300;
+    game->UpdateStatusLine(20);
+    ScreenImageSharedHook = nullptr;
+    EXPECT_LT(std::strlen(game->statusText), sizeof game->statusText);
+    for (int mode = 2; mode <= 5; ++mode) {
+        game->statusMode = mode;
+        game->statusTimer = 7000;
+        for (int language = 0; language < 2; ++language) {
+            SetLanguage(language);
+            game->UpdateStatusLine(20);
+            EXPECT_LT(std::strlen(game->statusText), sizeof game->statusText);
+            EXPECT_NE(game->statusText[0], 0) << mode;
+        }
+    }
+    SetLanguage(0);
 }
 
 }  // namespace
