@@ -17,6 +17,7 @@ class VRNMap;
 struct VRNConfig;
 struct VRNGameState;
 class yGraphics;
+class yKeyboard;
 class yMemoryStack;
 class yObjArrayOfSeg;
 class yObjSegment;
@@ -24,6 +25,13 @@ class yObject;
 class yResBitmapTransp;
 class yResManager;
 class ySoundDrv;
+
+class VRNGame;
+
+// Called once per frame of play and once per pass of an in-game dialog,
+// before the frame's keys are read; null in the program. Tests move their
+// clock and script keys here.
+extern void (*GameFrameHook)(VRNGame* game);
 
 class VRNGame {
 public:
@@ -57,6 +65,24 @@ public:
     // Where the player's camera stands from its car, cm: cameraOffset
     // turned into the car's horizontal heading.
     yVector3 CameraOffset(int player) const;
+
+    // Plays the started or restored level until Escape (true, the game
+    // still ready), the last level made (true) or a failure (false with the
+    // failing part's text). The views are destroyed on every way out.
+    bool Run();
+    // Game time: the cars' steps, cameras, flag pickup and the race clock.
+    bool Advance(int ms);
+    void FollowCamera(int player, int ms);
+    // Keys '1'..'8': external views and their camera offsets; consumed.
+    void HandleCameraKeys(int* key);
+    void UpdateSound();
+    void CheckKeySequences(int key);
+    void UpdateStatusLine(int ms);
+    // The in-game dialogs over the game window (the game's screens).
+    bool RunTimeOut(bool* retry);
+    bool RunLevelMade();
+    bool RunAllLevelsMade();
+    bool RunHelp();
 
     // The views of a level start: the players' inputs, sound and dashboard
     // map, then the game window with its player windows. A failure leaves
@@ -126,6 +152,26 @@ public:
     uint8_t flagEvent[2] = {};
 
 private:
+    // What the loop keeps between frames.
+    struct LoopState {
+        int32_t crashTimer[2];  // ms of real time, per player
+        int32_t endTimer;       // ms of game time since the last flag
+        uint32_t lastReal;      // GetTime at the previous frame
+        yKeyboard* keyboard;
+    };
+    enum FrameResult { kFrameGoOn, kFrameRestart, kFrameLevelStart, kFrameDone, kFrameFailed };
+    FrameResult Frame(LoopState* s);
+    FrameResult CrashCountdowns(LoopState* s, int dt, int realDt);
+    FrameResult LevelMade();
+    FrameResult TimeOut();
+    bool FunctionKeys(int key);
+    void SetStatusMode(int mode, int ms);
+    void TakeFlags(int player);
+    void ShowAllFlagsCollected();
+    void StopInputsAndSound();
+    void RestartInputs();
+    void Screenshot();
+
     void ReleaseCars();
     void ReleaseLevel();
     bool ReadLevel(const char* path);

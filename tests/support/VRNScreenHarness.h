@@ -144,13 +144,15 @@ public:
 // The screens over a memory screen with scripted keyboard and mouse.
 class VRNScreenHarness {
 public:
-    bool Open(int w, int h, const std::string& resDir, const std::string& sizeFile = "")
+    // doubleBuffer: with a back buffer that Present copies to the screen.
+    bool Open(int w, int h, const std::string& resDir, const std::string& sizeFile = "",
+              bool doubleBuffer = false)
     {
         width = w;
         height = h;
         driver.mouse.x = w - 1;  // out of the way of the dialogs
         driver.mouse.y = h - 1;
-        return driver.Init() && driver.GraphicsOn(&screen, w, h, false, -1, -1, -1, -1) &&
+        return driver.Init() && driver.GraphicsOn(&screen, w, h, doubleBuffer, -1, -1, -1, -1) &&
                set.Open(&driver, screen, resDir, sizeFile);
     }
     void Close() { set.Close(); }

@@ -73,6 +73,45 @@ inline std::vector<std::string> TinyMap(int flags, int starts = 1)
     return rows;
 }
 
+inline void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path);
+    for (const std::string& line : lines)
+        out << line << "\n";
+}
+
+// Builds every level and "good" into the folder's res/ in one run of the
+// builder; false with the builder's text.
+inline bool BuildTinyLevels(const yTempFolder& temp, std::vector<VRNTinyLevel> levels)
+{
+    VRNDataBuilder builder;
+    if (!builder.Init(temp.At("res"), temp.At("staging")))
+        return false;
+    levels.push_back({"good", TinyRecords(), TinyMap(3)});
+    for (const VRNTinyLevel& level : levels) {
+        const size_t n = level.map.size();
+        std::vector<std::string> map = {"cell 1000",
+                                        "area 1",
+                                        "step 100",
+                                        "legend . ground",
+                                        "legend S start",
+                                        "legend F flag",
+                                        "map " + std::to_string(n)};
+        map.insert(map.end(), level.map.begin(), level.map.end());
+        map.push_back("heights");
+        for (size_t r = 0; r <= n; ++r)
+            map.push_back(std::string(n + 1, '0'));
+        WriteLines(temp.At(level.base + "_map.txt"), map);
+        std::vector<std::string> records = {"file " + level.base + "16.yrc"};
+        records.insert(records.end(), level.records.begin(), level.records.end());
+        records.push_back("obj_arrayofseg oas " + level.base + "_map.txt");
+        WriteLines(temp.At(level.base + ".txt"), records);
+        if (!ReadRecordsSource(&builder, temp.At(level.base + ".txt")))
+            return false;
+    }
+    return builder.Finish();
+}
+
 class VRNTinyLevelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,36 +138,9 @@ protected:
         harness.Close();
     }
 
-    // Builds every level and "good" into the folder's res/ in one run of
-    // the builder; false with the builder's text.
     bool Build(std::vector<VRNTinyLevel> levels)
     {
-        VRNDataBuilder builder;
-        if (!builder.Init(temp.At("res"), temp.At("staging")))
-            return false;
-        levels.push_back({"good", TinyRecords(), TinyMap(3)});
-        for (const VRNTinyLevel& level : levels) {
-            const size_t n = level.map.size();
-            std::vector<std::string> map = {"cell 1000",
-                                            "area 1",
-                                            "step 100",
-                                            "legend . ground",
-                                            "legend S start",
-                                            "legend F flag",
-                                            "map " + std::to_string(n)};
-            map.insert(map.end(), level.map.begin(), level.map.end());
-            map.push_back("heights");
-            for (size_t r = 0; r <= n; ++r)
-                map.push_back(std::string(n + 1, '0'));
-            Write(level.base + "_map.txt", map);
-            std::vector<std::string> records = {"file " + level.base + "16.yrc"};
-            records.insert(records.end(), level.records.begin(), level.records.end());
-            records.push_back("obj_arrayofseg oas " + level.base + "_map.txt");
-            Write(level.base + ".txt", records);
-            if (!ReadRecordsSource(&builder, temp.At(level.base + ".txt")))
-                return false;
-        }
-        return builder.Finish();
+        return BuildTinyLevels(temp, std::move(levels));
     }
 
     // A game over the folder's levels, level 1 named base.
@@ -139,13 +151,6 @@ protected:
         delete game;
         game = new VRNGame;
         ASSERT_TRUE(game->Create(&harness.driver, nullptr, App.memoryStack)) << GetError();
-    }
-
-    void Write(const std::string& name, const std::vector<std::string>& lines)
-    {
-        std::ofstream out(temp.At(name));
-        for (const std::string& line : lines)
-            out << line << "\n";
     }
 
     yTempFolder temp;  // removed with everything in it when the test ends
