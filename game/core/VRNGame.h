@@ -58,10 +58,6 @@ public:
     // the game not ready when the record can not be played.
     bool RestoreState(const VRNGameState* state);
 
-    // Plays the started or restored level until the player leaves with
-    // Escape or the last level is made (true; the game stays ready), or
-    // something fails (false with the text).
-    bool Run();
     // Where the player's camera stands from its car, cm: cameraOffset
     // turned into the car's horizontal heading.
     yVector3 CameraOffset(int player) const;

@@ -33,7 +33,6 @@
 #include "lib/res/yResTypes.h"
 
 void (*GameFrameHook)(VRNGame* game) = nullptr;
-bool (*ScreenImageSharedHook)() = nullptr;
 
 namespace {
 
@@ -649,7 +648,7 @@ void VRNGame::UpdateStatusLine(int ms)
                    config ? config->windowSize : 0, config ? int(config->visibility) : 0,
                    textureFilterPossible && config ? config->textureFilter : 0, int(feedback));
             Append(line, size, " P%d", gameWindow ? gameWindow->GetPolygonCount() : 0);
-            if (ScreenImageSharedHook && ScreenImageSharedHook())
+            if (ScreenSharedHook && ScreenSharedHook(App.gfx))
                 Append(line, size, " Shm");
             break;
         }

@@ -10,10 +10,6 @@ void PlatformStartHook();  // at the start of the first start-up
 // during shut-down after the fonts and resources are released.
 void PlatformFontHook(yGraphics* gfx, yFont* statusFont);
 void PlatformEndHook();  // at the end of the full shut-down
-// Set by varnelo-lx's start-up: true while the X11 driver draws through a
-// shared-memory image (the diagnostic line then ends in " Shm"). Null: no
-// such driver.
-extern bool (*ScreenImageSharedHook)();
 // True would make every interface step repaint the whole window tree.
 bool RedrawEveryStep();
 // Whether the driver's screen image lies in shared memory, for the game's

@@ -547,7 +547,7 @@ TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
 TEST_F(GamePlay, StatusLineStaysInItsBuffer)
 {
     Start({Straight("straight", 60000)}, "straight", "good");
-    ScreenImageSharedHook = [] { return true; };
+    ScreenSharedHook = [](yGraphics*) { return true; };
     game->statusMode = 1;
     game->clock = INT32_MAX;
     game->preStartTime = INT32_MIN + 1;
@@ -557,7 +557,7 @@ TEST_F(GamePlay, StatusLineStaysInItsBuffer)
     config.visibility = UINT32_MAX;
     game->frameClock.rate = -1e300;
     game->UpdateStatusLine(20);
-    ScreenImageSharedHook = nullptr;
+    ScreenSharedHook = nullptr;
     EXPECT_LT(std::strlen(game->statusText), sizeof game->statusText);
     for (int mode = 2; mode <= 5; ++mode) {
         game->statusMode = mode;
