@@ -5,10 +5,12 @@
 //
 //     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]
 //
-// Each script line is a command and its words ('#' starts a comment). A
-// line that begins with "played" runs only with --played: the steps that
-// need a level really played (the game loop's own runs). The program is
-// started as PROGRAM, or through the words of "launch" before it.
+// Each script line is a command and its words ('#' starts a comment);
+// "set NAME VALUE" gives $NAME, "include FILE" reads a file beside the
+// script, and "when NAME" before a step runs it only when NAME is 1. A line
+// that begins with "played" runs only with --played: the steps that need a
+// level really played. The program is started as PROGRAM, or through the
+// words of "launch" before it (another system's runner).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -101,6 +104,7 @@ public:
 
 private:
     bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Lines(const std::string& path);  // one script file, its includes too
     bool Step(std::vector<std::string> w);
     std::string Path(const std::string& name) const;  // "home/..." or "prog/..."
 
@@ -116,7 +120,8 @@ private:
 
     std::string program, res, out;
     bool played;
-    int line = 0;
+    std::string where = "start";  // the script's file and line
+    std::map<std::string, std::string> vars;
 
     yTempFolder folder, home;
     std::unique_ptr<yTestXServer> server;
@@ -146,7 +151,7 @@ bool Run::Fail(const char* format, ...)
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    fprintf(stderr, "line %d: %s\n", line, text);
+    fprintf(stderr, "%s: %s\n", where.c_str(), text);
     if (!errPath.empty())
         fprintf(stderr, "program's standard error:\n%s\n", FileText(errPath).c_str());
     return false;
@@ -172,12 +177,23 @@ bool Run::Script(const std::string& path)
     if (ec)
         return Fail("copying the program: %s", ec.message().c_str());
     fs::create_directories(out, ec);
+    if (!Lines(path))
+        return false;
+    if (Running())
+        return Fail("the program still runs at the end of the script");
+    return true;
+}
+
+bool Run::Lines(const std::string& path)
+{
     std::ifstream in(path);
     if (!in)
         return Fail("no script %s", path.c_str());
+    const std::string file = path;
+    int line = 0;
     std::string text;
     while (std::getline(in, text)) {
-        line++;
+        ++line;
         const size_t hash = text.find('#');
         if (hash != std::string::npos)
             text.erase(hash);
@@ -187,6 +203,20 @@ bool Run::Script(const std::string& path)
             w.push_back(word);
         if (w.empty())
             continue;
+        for (std::string& word : w)
+            for (size_t at; (at = word.find('$')) != std::string::npos;) {
+                size_t end = at + 1;
+                while (end < word.size() && (isalnum(uint8_t(word[end])) || word[end] == '_'))
+                    ++end;
+                word.replace(at, end - at, vars[word.substr(at + 1, end - at - 1)]);
+            }
+        if (w[0] == "when" && w.size() >= 2) {  // when NAME STEP...: only if NAME is 1
+            if (vars[w[1]] != "1")
+                continue;
+            w.erase(w.begin(), w.begin() + 2);
+            if (w.empty())
+                continue;
+        }
         if (w[0] == "played") {
             if (!played)
                 continue;
@@ -194,11 +224,19 @@ bool Run::Script(const std::string& path)
             if (w.empty())
                 continue;
         }
+        where = fs::path(file).filename().string() + ":" + std::to_string(line);
+        if (w[0] == "set" && w.size() == 3) {
+            vars[w[1]] = w[2];
+            continue;
+        }
+        if (w[0] == "include" && w.size() == 2) {  // beside the script
+            if (!Lines((fs::path(file).parent_path() / w[1]).string()))
+                return false;
+            continue;
+        }
         if (!Step(w))
             return false;
     }
-    if (Running())
-        return Fail("the program still runs at the end of the script");
     return true;
 }
 
