@@ -30,28 +30,6 @@
 #include "tests/support/yTestInput.h"
 #include "tests/support/yTestStep.h"
 
-// The screen-size file and the vector font's parameters by screen size.
-struct VRNScreenSize {
-    const char* code;
-    int size;
-    float xScale, penX, penY;
-};
-
-inline VRNScreenSize ScreenSizeFor(int width, int height)
-{
-    static const struct {
-        int width, height;
-        VRNScreenSize size;
-    } kRows[] = {
-        {1600, 1000, {"vrnga", 40, 1.0f, 5.0f, 5.0f}}, {1280, 800, {"vrnc8", 32, 1.0f, 4.0f, 4.0f}},
-        {960, 600, {"vrn96", 24, 1.0f, 3.0f, 3.0f}},   {800, 500, {"vrn85", 20, 1.0f, 2.0f, 2.0f}},
-        {640, 400, {"vrn64", 16, 1.0f, 2.0f, 2.0f}},   {0, 400, {"vrn34", 16, 0.5f, 0.9f, 2.0f}}};
-    for (const auto& row : kRows)
-        if (width >= row.width && height >= row.height)
-            return row.size;
-    return {"vrn32", 8, 1.0f, 0.0f, 0.0f};
-}
-
 class VRNScreenSet {
 public:
     VRNCoreSet core;  // the record's core part, opened first
@@ -64,7 +42,7 @@ public:
     {
         const int w = gfx->GetWidth(), h = gfx->GetHeight();
         if (sizeFile.empty())
-            sizeFile = std::string(ScreenSizeFor(w, h).code) + "16.yrc";
+            sizeFile = std::string(ScreenSizeRow(w, h).code) + "16.yrc";
         if (!core.Open(gfx, screen, resDir, sizeFile))
             return false;
         yFontSB** bitmapFonts[] = {&App.fontN,  &App.fontA,      &App.fontD,
@@ -88,7 +66,7 @@ public:
             return f->Create(App.fontD, App.fontD, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr);
         });
-        const VRNScreenSize size = ScreenSizeFor(w, h);
+        const VRNScreenSizeRow& size = ScreenSizeRow(w, h);
         yRGBColor grey = {192, 192, 192, 255};
         App.vectorFont = NewInit<yFontVBI>([&](yFontVBI* f) {
             return f->Create(gfx->ColorToPixel(&grey), size.size, size.xScale, size.penX, size.penY,

@@ -1,5 +1,6 @@
 #include "tests/support/yTestXInput.h"
 
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ struct Entries {
     int (*XTestFakeKeyEvent)(Display*, unsigned int, Bool, unsigned long);
     int (*XTestFakeButtonEvent)(Display*, unsigned int, Bool, unsigned long);
     int (*XTestFakeMotionEvent)(Display*, int, int, int, unsigned long);
+    XImage* (*XGetImage)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long,
+                         int);
+    KeySym (*XStringToKeysym)(const char*);
 };
 
 Entries e;
@@ -52,7 +56,9 @@ bool Load()
              Resolve(xtst, "XTestQueryExtension", &e.XTestQueryExtension) &&
              Resolve(xtst, "XTestFakeKeyEvent", &e.XTestFakeKeyEvent) &&
              Resolve(xtst, "XTestFakeButtonEvent", &e.XTestFakeButtonEvent) &&
-             Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent);
+             Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent) &&
+             Resolve(x11, "XGetImage", &e.XGetImage) &&
+             Resolve(x11, "XStringToKeysym", &e.XStringToKeysym);
     return loaded;
 }
 
@@ -117,31 +123,75 @@ void yTestXInput::Sync()
     e.XSync(display, False);
 }
 
+bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* height)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (!e.XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    // The last match is the top one of the stacking order.
+    for (unsigned int i = 0; i < count; ++i) {
+        char* windowName = nullptr;
+        XWindowAttributes attributes;
+        if (e.XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && e.XFetchName(display, children[i], &windowName) &&
+            windowName && strcmp(windowName, name) == 0) {
+            found = true;
+            *x = attributes.x;
+            *y = attributes.y;
+            *width = attributes.width;
+            *height = attributes.height;
+        }
+        if (windowName)
+            e.XFree(windowName);
+    }
+    if (children)
+        e.XFree(children);
+    return found;
+}
+
 bool yTestXInput::WaitForWindow(const char* name, int boundMs)
 {
     long start = NowMs();
+    int x, y, w, h;
     while (NowMs() - start < boundMs) {
-        Window root = DefaultRootWindow(display), parent, *children = nullptr;
-        unsigned int count = 0;
-        bool found = false;
-        if (e.XQueryTree(display, root, &root, &parent, &children, &count)) {
-            for (unsigned int i = 0; i < count && !found; ++i) {
-                char* windowName = nullptr;
-                XWindowAttributes attributes;
-                if (e.XGetWindowAttributes(display, children[i], &attributes) &&
-                    attributes.map_state == IsViewable &&
-                    e.XFetchName(display, children[i], &windowName) && windowName) {
-                    found = strcmp(windowName, name) == 0;
-                }
-                if (windowName)
-                    e.XFree(windowName);
-            }
-            if (children)
-                e.XFree(children);
-        }
-        if (found)
+        if (FindWindow(name, &x, &y, &w, &h))
             return true;
         usleep(10000);
     }
     return false;
+}
+
+bool yTestXInput::ReadRoot(std::vector<uint16_t>* pixels, int* width, int* height)
+{
+    Screen* screen = DefaultScreenOfDisplay(display);
+    const int w = WidthOfScreen(screen), h = HeightOfScreen(screen);
+    XImage* image = e.XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(w), unsigned(h),
+                                AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    pixels->resize(size_t(w) * h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            const unsigned long v = XGetPixel(image, px, py);
+            uint16_t p;
+            if (image->depth == 16) {
+                p = uint16_t(v);
+            } else {
+                const unsigned r = (v >> 16) & 255, g = (v >> 8) & 255, b = v & 255;
+                p = uint16_t(((r * 31 + 127) / 255) << 11 | ((g * 63 + 127) / 255) << 5 |
+                             (b * 31 + 127) / 255);
+            }
+            (*pixels)[size_t(py) * w + px] = p;
+        }
+    XDestroyImage(image);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+KeySym yTestXInput::KeysymOf(const char* name)
+{
+    return Load() ? e.XStringToKeysym(name) : NoSymbol;
 }

@@ -4,6 +4,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+#include <vector>
+
 class yTestXInput {
 public:
     yTestXInput() = default;
@@ -19,6 +22,12 @@ public:
     void Sync();  // the server has handled everything sent
     // Waits (bounded) until a mapped top-level window with this name exists.
     bool WaitForWindow(const char* name, int boundMs);
+    // The place of the mapped top-level window with this name on the root.
+    bool FindWindow(const char* name, int* x, int* y, int* width, int* height);
+    // The root window's picture as RGB565 (a screen read, no input sent).
+    bool ReadRoot(std::vector<uint16_t>* pixels, int* width, int* height);
+    // NoSymbol for a name X does not know ("Return", "Up", "a").
+    static KeySym KeysymOf(const char* name);
     Display* GetDisplay() const { return display; }
 
     yTestXInput(const yTestXInput&) = delete;

@@ -10,47 +10,10 @@
 #include <thread>
 
 #include "platform/x11/yX11.h"
+#include "tests/support/yBoxAnswer.h"
 #include "tests/support/yTestProcess.h"
 #include "tests/support/yTestXInput.h"
 #include "tests/support/yTestXServer.h"
-
-// Answers the next message box named title with keys from another thread
-// (the box runs its own loop in the caller's thread).
-class yBoxAnswer {
-public:
-    yBoxAnswer(const char* display, const char* title, std::vector<KeySym> keys)
-    {
-        worker = std::thread([=] {
-            yTestXInput input;
-            if (!input.Open(display))
-                return;
-            if (!input.WaitForWindow(title, 10000))
-                return;
-            found = true;
-            // Keys go to the window under the pointer: the box is centred.
-            Screen* s = DefaultScreenOfDisplay(input.GetDisplay());
-            input.MoveTo(WidthOfScreen(s) / 2, HeightOfScreen(s) / 2);
-            usleep(20000);
-            for (KeySym k : keys)
-                input.TapKey(k);
-        });
-    }
-    ~yBoxAnswer() { Join(); }
-    void Join()
-    {
-        if (worker.joinable())
-            worker.join();
-    }
-    bool Found()
-    {
-        Join();
-        return found;
-    }
-
-private:
-    std::thread worker;
-    std::atomic<bool> found{false};
-};
 
 // A suite that owns one Xvfb and opens the game window on it per test.
 template <int Width, int Height, int Depth, const char* Extra = nullptr>

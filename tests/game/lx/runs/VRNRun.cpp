@@ -1,0 +1,611 @@
+// Runs the whole program by a run script on a private X server: a copy of
+// the program and of its res/, a fresh HOME, keys through XTEST, screens
+// awaited by reading the root window, boxes answered, the exit code,
+// standard error and the save file checked. One script is one run:
+//
+//     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]
+//
+// Each script line is a command and its words ('#' starts a comment);
+// "set NAME VALUE" gives $NAME, "include FILE" reads a file beside the
+// script, and "when NAME" before a step runs it only when NAME is 1. A line
+// that begins with "played" runs only with --played: the steps that need a
+// level really played. The program is started as PROGRAM, or through the
+// words of "launch" before it (another system's runner).
+#include <X11/keysym.h>
+#include <gtest/gtest.h>  // before Xlib, whose macros it would meet
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/yBoxAnswer.h"
+#include "tests/support/yGolden.h"
+#include "tests/support/yTempFolder.h"
+#include "tests/support/yTestChild.h"
+#include "tests/support/yTestPulseAudio.h"
+#include "tests/support/yTestXInput.h"
+#include "tests/support/yTestXServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kKeyGapMs = 60;          // between two keys, so each has its own step
+constexpr int kScreenBoundMs = 20000;  // a screen that does not come in this time fails
+constexpr int kStillMs = 400;          // a screen counts as shown when still this long
+constexpr int kExitBoundMs = 20000;
+
+long NowMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms)
+{
+    usleep(useconds_t(ms) * 1000);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string FileText(const std::string& path)
+{
+    std::vector<uint8_t> bytes = FileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The save file's two checksums over their sections, as the game writes them.
+uint32_t SaveChecksum(const uint8_t* data, int length)
+{
+    uint32_t s1 = 0, s2 = 0;
+    for (int i = 0; i < length; i++) {
+        s1 += data[i];
+        s2 += s1;
+    }
+    return (s2 << 16) | s1;
+}
+uint32_t Long(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+
+class Run {
+public:
+    Run(std::string program, std::string res, std::string out, bool played)
+        : program(std::move(program)), res(std::move(res)), out(std::move(out)), played(played)
+    {
+    }
+    ~Run() { Kill(); }
+
+    // The whole script; false after the first failed step (its line said).
+    bool Script(const std::string& path);
+
+private:
+    bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Lines(const std::string& path);  // one script file, its includes too
+    bool Step(std::vector<std::string> w);
+    std::string Path(const std::string& name) const;  // "home/..." or "prog/..."
+
+    bool Start(const std::vector<std::string>& args);
+    bool WaitExit(int code);
+    void Kill();
+    bool Running();
+
+    bool Read(std::vector<uint16_t>* pixels);
+    bool AwaitScreen(bool stillToo);
+    bool Focus();
+    bool Key(const std::string& name, int holdMs);
+
+    std::string program, res, out;
+    bool played;
+    std::string where = "start";  // the script's file and line
+    std::map<std::string, std::string> vars;
+
+    yTempFolder folder, home;
+    std::unique_ptr<yTestXServer> server;
+    std::unique_ptr<yTestPulseAudio> pulse;
+    yTestXInput input;
+    std::vector<std::string> launch;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> unset;
+    std::string stdinText;
+    bool stdinGiven = false;
+    pid_t child = -1;
+    int status = -1;
+    int runs = 0;
+    std::string errPath;
+
+    std::vector<uint16_t> last;  // the screen last awaited
+    int width = 0, height = 0;
+    std::map<std::string, std::vector<uint16_t>> shots;
+    std::map<std::string, std::vector<uint8_t>> kept;
+    std::unique_ptr<yBoxAnswer> box;
+};
+
+bool Run::Fail(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "%s: %s\n", where.c_str(), text);
+    if (!errPath.empty())
+        fprintf(stderr, "program's standard error:\n%s\n", FileText(errPath).c_str());
+    return false;
+}
+
+std::string Run::Path(const std::string& name) const
+{
+    if (name.rfind("home/", 0) == 0)
+        return home.At(name.substr(5));
+    if (name.rfind("prog/", 0) == 0)
+        return folder.At(name.substr(5));
+    return name;
+}
+
+bool Run::Script(const std::string& path)
+{
+    if (!folder.Made() || !home.Made())
+        return Fail("no temporary folders");
+    std::error_code ec;
+    fs::copy_file(program, folder.At("varnelo"), ec);
+    if (!ec)
+        fs::copy(res, folder.At("res"), fs::copy_options::recursive, ec);
+    if (ec)
+        return Fail("copying the program: %s", ec.message().c_str());
+    fs::create_directories(out, ec);
+    if (!Lines(path))
+        return false;
+    if (Running())
+        return Fail("the program still runs at the end of the script");
+    return true;
+}
+
+bool Run::Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        return Fail("no script %s", path.c_str());
+    const std::string file = path;
+    int line = 0;
+    std::string text;
+    while (std::getline(in, text)) {
+        ++line;
+        const size_t hash = text.find('#');
+        if (hash != std::string::npos)
+            text.erase(hash);
+        std::istringstream words(text);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
+        for (std::string& word : w)
+            for (size_t at; (at = word.find('$')) != std::string::npos;) {
+                size_t end = at + 1;
+                while (end < word.size() && (isalnum(uint8_t(word[end])) || word[end] == '_'))
+                    ++end;
+                word.replace(at, end - at, vars[word.substr(at + 1, end - at - 1)]);
+            }
+        if (w[0] == "when" && w.size() >= 2) {  // when NAME STEP...: only if NAME is 1
+            if (vars[w[1]] != "1")
+                continue;
+            w.erase(w.begin(), w.begin() + 2);
+            if (w.empty())
+                continue;
+        }
+        if (w[0] == "played") {
+            if (!played)
+                continue;
+            w.erase(w.begin());
+            if (w.empty())
+                continue;
+        }
+        where = fs::path(file).filename().string() + ":" + std::to_string(line);
+        if (w[0] == "set" && w.size() == 3) {
+            vars[w[1]] = w[2];
+            continue;
+        }
+        if (w[0] == "include" && w.size() == 2) {  // beside the script
+            if (!Lines((fs::path(file).parent_path() / w[1]).string()))
+                return false;
+            continue;
+        }
+        if (!Step(w))
+            return false;
+    }
+    return true;
+}
+
+bool Run::Start(const std::vector<std::string>& args)
+{
+    if (Running())
+        return Fail("the program already runs");
+    errPath = folder.At("stderr." + std::to_string(++runs));
+    const std::string inPath = folder.At("stdin");
+    {
+        std::ofstream f(inPath, std::ios::binary);
+        f << stdinText;
+    }
+    std::vector<std::string> argv = launch;
+    argv.push_back(folder.At("varnelo"));
+    argv.insert(argv.end(), args.begin(), args.end());
+    child = fork();
+    if (child < 0)
+        return Fail("fork: %s", strerror(errno));
+    if (child == 0) {
+        setenv("HOME", home.Path().c_str(), 1);
+        if (server)
+            setenv("DISPLAY", server->Name(), 1);
+        for (const auto& kv : env)
+            setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        for (const std::string& name : unset)
+            unsetenv(name.c_str());
+        freopen(stdinGiven ? inPath.c_str() : "/dev/null", "r", stdin);
+        freopen("/dev/null", "w", stdout);
+        freopen(errPath.c_str(), "w", stderr);
+        std::vector<char*> v;
+        for (std::string& a : argv)
+            v.push_back(a.data());
+        v.push_back(nullptr);
+        execvp(v[0], v.data());
+        _exit(127);
+    }
+    last.clear();
+    return true;
+}
+
+bool Run::Running()
+{
+    if (child <= 0)
+        return false;
+    int s;
+    if (waitpid(child, &s, WNOHANG) == child) {
+        status = s;
+        child = -1;
+        return false;
+    }
+    return true;
+}
+
+void Run::Kill()
+{
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        child = -1;
+    }
+}
+
+bool Run::WaitExit(int code)
+{
+    const long start = NowMs();
+    while (Running() && NowMs() - start < kExitBoundMs)
+        SleepMs(20);
+    if (Running()) {
+        Kill();
+        return Fail("the program did not end within %d ms", kExitBoundMs);
+    }
+    if (!WIFEXITED(status))
+        return Fail("the program ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (WEXITSTATUS(status) != code)
+        return Fail("exit code %d, not %d", WEXITSTATUS(status), code);
+    return true;
+}
+
+bool Run::Read(std::vector<uint16_t>* pixels)
+{
+    return input.ReadRoot(pixels, &width, &height);
+}
+
+// Waits until the root differs from the screen last awaited and, when
+// stillToo, stays unchanged for kStillMs.
+bool Run::AwaitScreen(bool stillToo)
+{
+    const long start = NowMs();
+    std::vector<uint16_t> now, before;
+    long stillSince = -1;
+    while (NowMs() - start < kScreenBoundMs) {
+        if (!Read(&now))
+            return Fail("reading the screen failed");
+        if (now != last) {
+            if (!stillToo) {
+                last = now;
+                return true;
+            }
+            if (now != before) {
+                before = now;
+                stillSince = NowMs();
+            } else if (NowMs() - stillSince >= kStillMs) {
+                last = now;
+                return true;
+            }
+        }
+        if (!Running())
+            return Fail("the program ended while a screen was awaited");
+        SleepMs(50);
+    }
+    return Fail("no new screen within %d ms", kScreenBoundMs);
+}
+
+// Keys go to the window under the pointer: the game's.
+bool Run::Focus()
+{
+    int x, y, w, h;
+    if (!input.FindWindow("Varnelo", &x, &y, &w, &h))
+        return Fail("no window \"Varnelo\"");
+    input.MoveTo(x + w / 2, y + h / 2);
+    return true;
+}
+
+bool Run::Key(const std::string& name, int holdMs)
+{
+    const KeySym k = yTestXInput::KeysymOf(name.c_str());
+    if (k == NoSymbol)
+        return Fail("no key %s", name.c_str());
+    input.Key(k, true);
+    SleepMs(holdMs);
+    input.Key(k, false);
+    SleepMs(kKeyGapMs);
+    return true;
+}
+
+bool Run::Step(std::vector<std::string> w)
+{
+    const std::string& c = w[0];
+    const size_t n = w.size();
+    auto number = [&](size_t i) { return i < n ? strtol(w[i].c_str(), nullptr, 0) : 0; };
+    if (c == "server" && n >= 4) {
+        std::string extra;
+        for (size_t i = 4; i < n; ++i)
+            extra += (extra.empty() ? "" : " ") + w[i];
+        server = std::make_unique<yTestXServer>();
+        if (!server->Start(int(number(1)), int(number(2)), int(number(3)),
+                           extra.empty() ? nullptr : extra.c_str()))
+            return Fail("Xvfb did not start");
+        if (!input.Open(server->Name()))
+            return Fail("no XTEST on %s", server->Name());
+        return true;
+    }
+    if (c == "sound") {
+        // A sound server of the run's own, reached through the OSS emulation.
+        pulse = std::make_unique<yTestPulseAudio>();
+        std::string why;
+        const std::string dsp = yTestPulseAudio::DspLibrary();
+        if (dsp.empty())
+            return Fail("no OSS emulation (libpulsedsp.so)");
+        if (!pulse->Start(&why))
+            return Fail("%s", why.c_str());
+        for (const auto& kv : pulse->ClientEnv())
+            if (kv.first != "HOME")
+                env[kv.first] = kv.second;
+        const std::string runtime = SanitizerRuntime();
+        env["LD_PRELOAD"] = runtime.empty() ? dsp : runtime + ":" + dsp;
+        return true;
+    }
+    if (c == "launch") {
+        launch.assign(w.begin() + 1, w.end());
+        return true;
+    }
+    if (c == "env" && n == 2) {
+        const size_t eq = w[1].find('=');
+        if (eq == std::string::npos)
+            return Fail("env NAME=VALUE");
+        env[w[1].substr(0, eq)] = w[1].substr(eq + 1);
+        return true;
+    }
+    if (c == "unset" && n == 2) {
+        unset.push_back(w[1]);
+        return true;
+    }
+    if (c == "stdin") {  // the words, each a line
+        stdinGiven = true;
+        stdinText.clear();
+        for (size_t i = 1; i < n; ++i)
+            stdinText += w[i] + "\n";
+        return true;
+    }
+    if (c == "start")
+        return Start(std::vector<std::string>(w.begin() + 1, w.end()));
+    if (c == "screen")
+        return AwaitScreen(true);
+    if (c == "changes")
+        return AwaitScreen(false);
+    if (c == "wait" && n == 2) {
+        SleepMs(int(number(1)));
+        return true;
+    }
+    if (c == "shot" && (n == 2 || (n == 3 && w[2] == "root"))) {
+        // The game's window, or the whole screen ("root", or no window).
+        std::vector<uint16_t> now;
+        if (!Read(&now))
+            return Fail("reading the screen failed");
+        int x = 0, y = 0, sw = width, sh = height;
+        if (n == 2 && input.FindWindow("Varnelo", &x, &y, &sw, &sh)) {
+            x = x < 0 ? 0 : x;
+            y = y < 0 ? 0 : y;
+            sw = x + sw > width ? width - x : sw;
+            sh = y + sh > height ? height - y : sh;
+            std::vector<uint16_t> part(size_t(sw) * sh);
+            for (int row = 0; row < sh; ++row)
+                memcpy(&part[size_t(row) * sw], &now[size_t(y + row) * width + x], size_t(sw) * 2);
+            now.swap(part);
+        }
+        shots[w[1]] = now;
+        if (WriteTestPicture(out + "/" + w[1], now.data(), sw, sh).empty())
+            return Fail("writing the shot %s failed", w[1].c_str());
+        return true;
+    }
+    if (c == "differ" && n == 3) {
+        if (!shots.count(w[1]) || !shots.count(w[2]))
+            return Fail("no shots %s and %s", w[1].c_str(), w[2].c_str());
+        if (shots[w[1]] == shots[w[2]])
+            return Fail("the shots %s and %s are the same", w[1].c_str(), w[2].c_str());
+        return true;
+    }
+    if (c == "key") {
+        if (!Focus())
+            return false;
+        for (size_t i = 1; i < n; ++i)
+            if (!Key(w[i], 20))
+                return false;
+        return true;
+    }
+    if (c == "hold" && n == 3)
+        return Focus() && Key(w[1], int(number(2)));
+    if (c == "type" && n == 2) {  // letters and digits; '_' is a space
+        if (!Focus())
+            return false;
+        for (char ch : w[1])
+            if (!Key(ch == '_' ? "space" : std::string(1, ch), 20))
+                return false;
+        return true;
+    }
+    if (c == "box" && n >= 3) {  // answers the next box of this title
+        std::vector<KeySym> keys;
+        for (size_t i = 2; i < n; ++i)
+            keys.push_back(yTestXInput::KeysymOf(w[i].c_str()));
+        box = std::make_unique<yBoxAnswer>(server->Name(), w[1].c_str(), keys, kScreenBoundMs);
+        if (!box->Found())
+            return Fail("no box \"%s\"", w[1].c_str());
+        return true;
+    }
+    if (c == "kill") {
+        Kill();
+        return true;
+    }
+    if (c == "exit" && n == 2)
+        return WaitExit(int(number(1)));
+    if ((c == "stderr-has" || c == "stderr-lacks") && n >= 2) {
+        std::string want;
+        for (size_t i = 1; i < n; ++i)
+            want += (i > 1 ? " " : "") + w[i];
+        const bool has = FileText(errPath).find(want) != std::string::npos;
+        if (has != (c == "stderr-has"))
+            return Fail("standard error %s \"%s\"", has ? "holds" : "lacks", want.c_str());
+        return true;
+    }
+    if (c == "remove" && n == 2) {
+        std::error_code ec;
+        fs::remove_all(Path(w[1]), ec);
+        return true;
+    }
+    if (c == "cut" && n == 3) {  // keeps the first bytes of a file
+        std::error_code ec;
+        fs::resize_file(Path(w[1]), uintmax_t(number(2)), ec);
+        return ec ? Fail("cutting %s: %s", w[1].c_str(), ec.message().c_str()) : true;
+    }
+    if (c == "flip" && n == 3) {  // inverts one byte
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        const size_t at = size_t(number(2));
+        if (at >= b.size())
+            return Fail("%s has no byte %zu", w[1].c_str(), at);
+        b[at] ^= 0xFF;
+        std::ofstream(Path(w[1]), std::ios::binary)
+            .write(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+        return true;
+    }
+    if (c == "keep" && n == 2) {
+        kept[w[1]] = FileBytes(Path(w[1]));
+        return true;
+    }
+    if (c == "same" && n >= 2) {  // as kept, but for the bytes named
+        std::vector<uint8_t> now = FileBytes(Path(w[1])), was = kept[w[1]];
+        if (now.size() != was.size())
+            return Fail("%s: %zu bytes, kept %zu", w[1].c_str(), now.size(), was.size());
+        std::vector<bool> may(now.size());
+        for (size_t i = 2; i < n; ++i)
+            if (size_t(number(i)) < may.size())
+                may[size_t(number(i))] = true;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != was[i] && !may[i])
+                return Fail("%s: byte %zu is %u, was %u", w[1].c_str(), i, now[i], was[i]);
+        return true;
+    }
+    if (c == "absent" && n == 2)
+        return fs::exists(Path(w[1])) ? Fail("%s exists", w[1].c_str()) : true;
+    if (c == "size" && n == 3) {
+        const size_t got = FileBytes(Path(w[1])).size();
+        return got == size_t(number(2)) ? true : Fail("%s: %zu bytes", w[1].c_str(), got);
+    }
+    if (c == "byte" && n == 4) {  // byte FILE OFFSET VALUE, or >VALUE
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        const size_t at = size_t(number(2));
+        if (at >= b.size())
+            return Fail("%s has no byte %zu", w[1].c_str(), at);
+        const bool above = w[3][0] == '>';
+        const long want = strtol(w[3].c_str() + (above ? 1 : 0), nullptr, 0);
+        if (above ? b[at] <= want : b[at] != want)
+            return Fail("%s: byte %zu is %u, not %s", w[1].c_str(), at, b[at], w[3].c_str());
+        return true;
+    }
+    if (c == "long" && n == 4) {  // long FILE OFFSET >VALUE
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        const size_t at = size_t(number(2));
+        if (at + 4 > b.size())
+            return Fail("%s has no long at %zu", w[1].c_str(), at);
+        const bool above = w[3][0] == '>';
+        const uint32_t want = uint32_t(strtoul(w[3].c_str() + (above ? 1 : 0), nullptr, 0));
+        if (above ? Long(b, at) <= want : Long(b, at) != want)
+            return Fail("%s: long at %zu is %u", w[1].c_str(), at, Long(b, at));
+        return true;
+    }
+    if (c == "text" && n >= 4) {  // text FILE OFFSET WORDS...: the bytes there
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        std::string want;
+        for (size_t i = 3; i < n; ++i)
+            want += (i > 3 ? " " : "") + w[i];
+        const size_t at = size_t(number(2));
+        if (at + want.size() > b.size() || memcmp(b.data() + at, want.data(), want.size()) != 0)
+            return Fail("%s: no \"%s\" at %zu", w[1].c_str(), want.c_str(), at);
+        return true;
+    }
+    if (c == "sums" && n == 2) {  // the save file's two checksums
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        if (b.size() < 3876)
+            return Fail("%s: %zu bytes", w[1].c_str(), b.size());
+        if (Long(b, 3536) != SaveChecksum(b.data(), 3536))
+            return Fail("%s: the main checksum is wrong", w[1].c_str());
+        if (Long(b, 3872) != SaveChecksum(b.data() + 3540, 3872 - 3540))
+            return Fail("%s: the extension's checksum is wrong", w[1].c_str());
+        return true;
+    }
+    return Fail("unknown step \"%s\" with %zu words", c.c_str(), n - 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        fprintf(stderr, "usage: vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]\n");
+        return 2;
+    }
+    // The one switch of the steps that need a level really played.
+    const bool played = argc > 5 && strcmp(argv[5], "--played") == 0;
+    Run run(argv[2], argv[3], argv[4], played);
+    return run.Script(argv[1]) ? 0 : 1;
+}
