@@ -93,40 +93,48 @@ kill_program() {
 
 # --- the screen ------------------------------------------------------------
 
-# shot NAME: the desktop's game area as $run_dir/NAME.png.
+# shot NAME: the whole X screen as $run_dir/NAME.png (one size for every
+# comparison); keep NAME: the game's window cut out of it.
 shot() {
-  import -window root -crop "$(screen_size)+0+0" +repage "$run_dir/$1.png" 2>/dev/null
+  import -window root "$run_dir/$1.png" 2>/dev/null
+}
+keep() {
+  convert "$run_dir/.cur.png" -crop "$(screen_size)+0+0" +repage "$run_dir/$1.png"
 }
 
 screen_size() { # the size of the program's window
-  xwininfo -root -tree 2>/dev/null | awk '/"varnelo-win": \("varnelo-win.exe"/ {print $(NF-2); exit}' |
+  xwininfo -root -tree 2>/dev/null | awk '/"varnelo-win": \("varnelo-win.exe"/ {print $(NF-1); exit}' |
     sed 's/+.*//' | grep . || echo 1024x768
 }
 
-# changed A B PERMILLE: true when more than PERMILLE of the pixels of the two
-# pictures differ (fuzz 5 %, so that a moving star field or a blinking
+# changed A B PERMILLE: true when more pixels than PERMILLE of the game's
+# window differ between the two pictures (fuzz 5 %, so that a moving star field or a blinking
 # cursor is still the same screen).
 changed() {
   local n total
   n=$(compare -fuzz 5% -metric AE "$1" "$2" null: 2>&1) || true
-  total=$(identify -format '%[fx:w*h]' "$1" 2>/dev/null) || return 0
+  total=$(screen_size) # of the game's window, not of the whole X screen
+  total=$((${total%x*} * ${total#*x}))
   n=${n%%.*}
   case $n in '' | *[!0-9]*) return 0 ;; esac # pictures of different sizes
   [ "$n" -gt $((total * $3 / 1000)) ]
 }
 
-# await NAME SECONDS: a new screen (more than 3 % unlike the last one
-# awaited) that then holds (less than 1 % change in 0.5 s), kept as
-# NAME.png; false when none came within the bound.
+# await NAME SECONDS [STILL]: a new screen (more than 3 % unlike the last
+# one awaited) that then holds (less than STILL per mille, default 10,
+# change in 0.5 s; the animated title gives 1000), kept as NAME.png; false
+# when none came within the bound.
 await() {
-  local name=$1 bound=$2 t0 prev=$run_dir/.prev.png cur=$run_dir/.cur.png last=$run_dir/.last.png
+  local name=$1 bound=$2 still=${3:-10} t0 prev=$run_dir/.prev.png cur=$run_dir/.cur.png last=$run_dir/.last.png
   t0=$(date +%s%N)
   shot .prev
   while (($(date +%s%N) - t0 < bound * 1000000000)); do
     sleep 0.5
     shot .cur
-    if ! changed "$prev" "$cur" 10 && { [ ! -f "$last" ] || changed "$cur" "$last" 30; }; then
-      cp "$cur" "$run_dir/$name.png"
+    # A black screen is a mode being set, not a screen.
+    if ! changed "$prev" "$cur" "$still" && { [ ! -f "$last" ] || changed "$cur" "$last" 30; } &&
+      [ "$(convert "$cur" -format '%[fx:mean>0.002]' info:)" = 1 ]; then
+      keep "$name"
       cp "$cur" "$last"
       return 0
     fi
@@ -172,7 +180,7 @@ run_main() {
   keys Return
   await create_file 10 || { fail "no create-file box"; return; }
   keys Return
-  await title 20 || { fail "no title"; return; }
+  await title 20 1000 || { fail "no title"; return; }
   [ -s "$run_dir/home/varnel.sav" ] || { fail "save file not created"; return; }
   keys Return
   await main_menu 10 || { fail "no main menu"; return; }
@@ -187,12 +195,17 @@ run_main() {
   fi
   await after_level 30 || { fail "no menu after the level"; return; }
   keys s 0
+  await describe 10 || { fail "no description box"; return; }
   xdotool type --delay 80 run
   keys Return
   await saved 10 || { fail "no menu after saving"; return; }
-  keys l 0
+  keys l
+  await load_menu 10 || { fail "no load menu"; return; }
+  keys 0
   await loaded 10 || { fail "no menu after loading"; return; }
-  keys o g 2 r 2 o
+  keys o
+  await options_again 10 || { fail "no options menu"; return; }
+  keys g 2 r 2 o
   await direct3d 30 || { fail "no main menu after the restart in Direct3D 640x480"; return; }
   keys o g 3 r 3 o
   await opengl 30 || { fail "no main menu after the restart in OpenGL 800x600"; return; }
@@ -207,7 +220,7 @@ run_main() {
 # The second start of the main run: the title in the last mode, no options.
 begin_again() {
   start_program
-  await second_title 30 || { fail "no screen at the second start"; return 1; }
+  await second_title 30 1000 || { fail "no screen at the second start"; return 1; }
   kill_program
 }
 
