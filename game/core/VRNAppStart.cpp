@@ -360,6 +360,8 @@ bool VRNApp::Init(bool again, int argc, char** argv, bool* defaultsSet)
     }
 
     ShowStatus("Initializing Joysticks...");
+    if (JoystickStatusHook)
+        JoystickStatusHook();
     for (int j = 0; j < 4; j++) {
         joysticks[j] =
             PlatformOpenJoystick(j, optEventInterface || optForceFeedback, optForceFeedback != 0);
@@ -389,7 +391,7 @@ bool VRNApp::Init(bool again, int argc, char** argv, bool* defaultsSet)
             config->inputDevice[1] = kDeviceMouse;
     }
 
-    forceFeedback = optForceFeedback;
+    forceFeedback = optForceFeedback || ForceFeedbackAlways;
     if (forceFeedback) {
         for (int j = 0; j < 4; j++) {
             uint8_t& mode = config->joysticks[j].forceFeedbackMode;

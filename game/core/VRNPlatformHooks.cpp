@@ -18,3 +18,7 @@ bool RedrawEveryStep()
 }
 
 bool (*ScreenSharedHook)(yGraphics* gfx) = nullptr;
+
+bool ForceFeedbackAlways = false;
+
+void (*JoystickStatusHook)() = nullptr;

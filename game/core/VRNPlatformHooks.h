@@ -1,5 +1,6 @@
 // Fixed points of start-up, shut-down and the interface step where a
-// platform could act. Neither program does anything there.
+// platform could act. Neither program does anything there; the hook
+// variables at the end are set by a program's entry.
 #pragma once
 
 class yFont;
@@ -15,3 +16,7 @@ bool RedrawEveryStep();
 // Whether the driver's screen image lies in shared memory, for the game's
 // diagnostic line (" Shm"); null where the program has no such images.
 extern bool (*ScreenSharedHook)(yGraphics* gfx);
+// True: force feedback is tried whatever the options (varnelo-win).
+extern bool ForceFeedbackAlways;
+// Called right after the joysticks' status line is shown; null: nothing.
+extern void (*JoystickStatusHook)();

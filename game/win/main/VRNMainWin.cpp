@@ -1,15 +1,16 @@
 // varnelo-win's game entry, called by the layer's WinMain once the window
-// and the console exist.
+// and the console exist: the engine's resource types first, then the whole
+// run. Force feedback is tried whatever the options, and the joysticks'
+// status line gets one more pump.
+#include "engine3d/yEngineTypes.h"
 #include "game/core/VRNApp.h"
-#include "lib/base/yError.h"
-#include "lib/base/yLanguage.h"
-#include "platform/win32/yMSWIO.h"
+#include "game/core/VRNPlatform.h"
+#include "game/core/VRNPlatformHooks.h"
 
 int VRNMain(int argc, char** argv)
 {
-    InitLanguage();
-    App.ParseOptions(argc, argv);
-    SetError("This varnelo-win holds the drivers, but not yet the game's start-up and menus.\n");
-    ShowPendingError(false);
-    return 1;
+    InstallEngineTypes();
+    ForceFeedbackAlways = true;
+    JoystickStatusHook = &PlatformPumpEvents;
+    return App.Run(argc, argv);
 }

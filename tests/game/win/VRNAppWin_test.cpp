@@ -393,26 +393,46 @@ std::string ProgramPath()
     return path;
 }
 
-TEST(WinProgram, CarriesItsIconAndSaysWhatItLacks)
+TEST(WinProgram, CarriesItsIcon)
 {
     HMODULE image = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(nullptr, image) << GetLastError();
     EXPECT_NE(nullptr, FindResourceA(image, MAKEINTRESOURCEA(1000), MAKEINTRESOURCEA(14)));
     FreeLibrary(image);
+}
+
+// The shared start-up runs: a copy of the program beside an empty res/ warns
+// about the option, then fails on the main resource file in the "Error" box
+// and ends with 1, its save folder untouched.
+TEST(WinProgram, StartsTheGameAndEndsOnAMissingResourceFile)
+{
+    HomeVariables keep;
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof temp, temp), 2u);
+    const std::string folder =
+        std::string(temp) + "VarneloNoRes" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\res").c_str(), nullptr)) << GetLastError();
+    const std::string copy = folder + "\\varnelo-win.exe";
+    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), copy.c_str(), FALSE)) << GetLastError();
+    HomeVariables::Set(folder.substr(0, 2).c_str(), folder.substr(2).c_str());
 
     Process program;
     BoxAnswer warning("OK");
-    ASSERT_TRUE(program.Start(Quoted(ProgramPath()) + " /reset -fullscreen"));
+    ASSERT_TRUE(program.Start(Quoted(copy) + " /reset -fullscreen"));
     EXPECT_EQ(Box("Warning", "Unknown option: -fullscreen\n"), warning.Seen());
     BoxAnswer error("OK");
-    EXPECT_EQ(Box("Error",
-                  "This varnelo-win holds the drivers, but not yet the game's start-up and "
-                  "menus.\n"),
-              error.Seen());
+    const std::string seen = error.Seen();
+    EXPECT_EQ(0u, seen.find("caption: Error\r\ntext: ")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("vrn16.yrc")) << seen;
     ProcessResult r = program.Wait(20000);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(1u, r.exitCode);
     EXPECT_EQ("", r.output);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\varnel.sav").c_str()));
+    DeleteFileA(copy.c_str());
+    RemoveDirectoryA((folder + "\\res").c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace
