@@ -3,6 +3,7 @@
 #include "platform/x11/yGLXLib.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstring>
@@ -79,10 +80,25 @@ bool LoadGLLibrary(const char* name)
     return true;
 }
 
+void KeepModulesMapped()
+{
+#ifdef __SANITIZE_ADDRESS__
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                if (void* h = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                    dlclose(h);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 void UnloadGLLibrary()
 {
     if (!handle)
         return;
+    KeepModulesMapped();
     dlclose(handle);
     handle = nullptr;
     ClearRows();

@@ -30,4 +30,10 @@ constexpr int kGLKindBuiltIn = 2;
 constexpr const char* kGLDefaultLibrary = "libGL.so";
 constexpr const char* kGLRuntimeLibrary = "libGL.so.1";
 
+// Under AddressSanitizer: every module loaded now stays mapped. Mesa keeps a
+// little memory for each load that it never frees, which the leak checker
+// reports once dlclose has unloaded it; mapped, it stays reachable, and the
+// reports left are the program's own. Elsewhere nothing.
+void KeepModulesMapped();
+
 }  // namespace yGL

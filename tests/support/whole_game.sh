@@ -12,11 +12,10 @@
 # runs (default: all); each prints "PASS name" or "FAIL name: why". Exit 0
 # when every run passed.
 #
-# Steps that need a level really played (the game loop is a stand-in that
-# ends a level at once) run only with VARNELO_PLAYED_LEVELS=1.
+# VARNELO_PLAYED_LEVELS=0 leaves out the steps that play a level.
 set -uo pipefail
 
-played_levels=${VARNELO_PLAYED_LEVELS:-0}
+played_levels=${VARNELO_PLAYED_LEVELS:-1}
 
 mode=${1:-}
 case $mode in

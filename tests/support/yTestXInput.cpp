@@ -25,6 +25,7 @@ struct Entries {
     XImage* (*XGetImage)(Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long,
                          int);
     KeySym (*XStringToKeysym)(const char*);
+    XErrorHandler (*XSetErrorHandler)(XErrorHandler);
 };
 
 Entries e;
@@ -58,7 +59,8 @@ bool Load()
              Resolve(xtst, "XTestFakeButtonEvent", &e.XTestFakeButtonEvent) &&
              Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent) &&
              Resolve(x11, "XGetImage", &e.XGetImage) &&
-             Resolve(x11, "XStringToKeysym", &e.XStringToKeysym);
+             Resolve(x11, "XStringToKeysym", &e.XStringToKeysym) &&
+             Resolve(x11, "XSetErrorHandler", &e.XSetErrorHandler);
     return loaded;
 }
 
@@ -128,8 +130,14 @@ bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* 
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned int count = 0;
     bool found = false;
-    if (!e.XQueryTree(display, root, &root, &parent, &children, &count))
+    // A window may go (a box answered) between the listing and the queries
+    // about it: such errors are no fault here.
+    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (!e.XQueryTree(display, root, &root, &parent, &children, &count)) {
+        e.XSync(display, False);
+        e.XSetErrorHandler(previous);
         return false;
+    }
     // The last match is the top one of the stacking order.
     for (unsigned int i = 0; i < count; ++i) {
         char* windowName = nullptr;
@@ -148,6 +156,8 @@ bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* 
     }
     if (children)
         e.XFree(children);
+    e.XSync(display, False);
+    e.XSetErrorHandler(previous);
     return found;
 }
 
