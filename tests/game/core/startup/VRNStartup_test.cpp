@@ -22,6 +22,7 @@
 #include "game/core/VRNPlatform.h"
 #include "lib/base/yError.h"
 #include "lib/base/yTimer.h"
+#include "lib/dev/yKeyboard.h"
 #include "lib/dev/ySoundDrv.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestInput.h"
@@ -309,9 +310,19 @@ TEST_F(StartupTest, RestartsKeepTheHeldGameAndTheHeap)
     }
     const size_t ten = HeapInUse();
     EXPECT_LT(ten, one + 64 * 1024) << one << " then " << ten;
-    // Continue after the restarts plays the held game.
+    // Continue after the restarts plays the held game; a few frames in, the
+    // player leaves with Escape.
     EXPECT_FALSE(App.game->ready);
-    ASSERT_TRUE(App.Play(-1, 1)) << GetError();
+    static int frames;
+    frames = 0;
+    GameFrameHook = [](VRNGame*) {
+        if (++frames == 5)
+            static_cast<yTestInputDriver*>(App.gfx)->keyboard.Type(kKeyEscape);
+    };
+    const bool played = App.Play(-1, 1);
+    GameFrameHook = nullptr;
+    ASSERT_TRUE(played) << GetError();
+    EXPECT_GE(frames, 5);
     EXPECT_TRUE(App.game->ready);
     EXPECT_EQ(App.game->currentLevel, 1);
     EXPECT_EQ(App.config->lastLevel, 1);
