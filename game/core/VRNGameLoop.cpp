@@ -23,6 +23,7 @@
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
 #include "lib/base/yMemory.h"
+#include "lib/base/yNumber.h"
 #include "lib/base/yPath.h"
 #include "lib/base/yTimer.h"
 #include "lib/dev/yKeyboard.h"
@@ -96,9 +97,10 @@ struct ClockDigits {
     int tensOfMinutes, minutes, tensOfSeconds, seconds;
 };
 
-ClockDigits Digits(int32_t ms)
+// Lengths past 99:59 show as 99:59.
+ClockDigits Digits(int64_t ms)
 {
-    const int s = std::max(ms, 0) / 1000;
+    const int s = int(std::min<int64_t>(std::max<int64_t>(ms, 0) / 1000, 99 * 60 + 59));
     const int m = s / 60;
     return {m / 10, m % 10, (s % 60) / 10, s % 10};
 }
@@ -179,7 +181,7 @@ VRNGame::FrameResult VRNGame::Frame(LoopState* s)
             return LevelMade();
         s->endTimer += dt;
     }
-    if (clock - preStartTime > timeLimit && !freeDrive && !Countdown(s->crashTimer) &&
+    if (int64_t(clock) - preStartTime > timeLimit && !freeDrive && !Countdown(s->crashTimer) &&
         s->endTimer <= 0)
         return TimeOut();
 
@@ -630,7 +632,7 @@ void VRNGame::UpdateStatusLine(int ms)
     if (statusTimer > 6000)
         snprintf(rate, sizeof rate, "...");
     else
-        snprintf(rate, sizeof rate, "%d Hz", int(std::floor(frameClock.GetRate())));
+        snprintf(rate, sizeof rate, "%d Hz", FloorLimited(frameClock.GetRate(), 0, 999999));
     switch (statusMode) {
         case 1: {
             int i = 0, j = 0;
@@ -639,7 +641,8 @@ void VRNGame::UpdateStatusLine(int ms)
                 i = int(std::clamp(std::floor(at.x * 100.0f / grid->cellSize), -1e9f, 1e9f));
                 j = int(std::clamp(std::floor(at.y * 100.0f / grid->cellSize), -1e9f, 1e9f));
             }
-            const ClockDigits race = Digits(clock - preStartTime), limit = Digits(timeLimit);
+            const ClockDigits race = Digits(int64_t(clock) - preStartTime),
+                              limit = Digits(timeLimit);
             const float feedback = std::clamp(cars[0]->steeringFeedback, -1e9f, 1e9f);
             Append(line, size, "%ld %4.1fHz (%d,%d) %d%d:%d%d/%d%d:%d%d W%d V%d T%d FFB%d",
                    long(GetFreeMemory()), double(frameClock.GetRate()), i, j, race.tensOfMinutes,

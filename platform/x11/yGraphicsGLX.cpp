@@ -83,6 +83,8 @@ bool yGraphics16GL::OpenContext(int w, int h, bool)
         SetError("YG16GL: glXMakeCurrent failed\n");
         return false;
     }
+    // Mesa's driver modules are loaded by now (a no-op but under ASan).
+    yGL::KeepModulesMapped();
     if (yX11_PECallback) {
         SetError("YGL16GL: yX11_PECallback not free\n");
         return false;
