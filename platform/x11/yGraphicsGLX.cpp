@@ -83,6 +83,7 @@ bool yGraphics16GL::OpenContext(int w, int h, bool)
         SetError("YG16GL: glXMakeCurrent failed\n");
         return false;
     }
+    yGL::KeepModulesMapped();  // Mesa's driver, loaded by now, may be unloaded before us
     if (yX11_PECallback) {
         SetError("YGL16GL: yX11_PECallback not free\n");
         return false;
