@@ -135,7 +135,7 @@ private:
     pid_t child = -1;
     int status = -1;
     int runs = 0;
-    std::string errPath;
+    std::string errPath, outPath;
 
     std::vector<uint16_t> last;  // the screen last awaited
     int width = 0, height = 0;
@@ -245,6 +245,7 @@ bool Run::Start(const std::vector<std::string>& args)
     if (Running())
         return Fail("the program already runs");
     errPath = folder.At("stderr." + std::to_string(++runs));
+    outPath = folder.At("stdout." + std::to_string(runs));
     const std::string inPath = folder.At("stdin");
     {
         std::ofstream f(inPath, std::ios::binary);
@@ -265,7 +266,7 @@ bool Run::Start(const std::vector<std::string>& args)
         for (const std::string& name : unset)
             unsetenv(name.c_str());
         freopen(stdinGiven ? inPath.c_str() : "/dev/null", "r", stdin);
-        freopen("/dev/null", "w", stdout);
+        freopen(outPath.c_str(), "w", stdout);
         freopen(errPath.c_str(), "w", stderr);
         std::vector<char*> v;
         for (std::string& a : argv)
@@ -499,13 +500,15 @@ bool Run::Step(std::vector<std::string> w)
     }
     if (c == "exit" && n == 2)
         return WaitExit(int(number(1)));
-    if ((c == "stderr-has" || c == "stderr-lacks") && n >= 2) {
+    if ((c == "stderr-has" || c == "stderr-lacks" || c == "stdout-has") && n >= 2) {
         std::string want;
         for (size_t i = 1; i < n; ++i)
             want += (i > 1 ? " " : "") + w[i];
-        const bool has = FileText(errPath).find(want) != std::string::npos;
-        if (has != (c == "stderr-has"))
-            return Fail("standard error %s \"%s\"", has ? "holds" : "lacks", want.c_str());
+        const bool err = c != "stdout-has";
+        const bool has = FileText(err ? errPath : outPath).find(want) != std::string::npos;
+        if (has != (c != "stderr-lacks"))
+            return Fail("standard %s %s \"%s\"", err ? "error" : "output", has ? "holds" : "lacks",
+                        want.c_str());
         return true;
     }
     if (c == "remove" && n == 2) {
