@@ -208,7 +208,7 @@ run_main() {
   await direct3d 30 || { fail "no main menu after the restart in Direct3D 640x480"; return; }
   keys o g 3 r 3 o
   await opengl 30 || { fail "no main menu after the restart in OpenGL 800x600"; return; }
-  keys x y
+  keys e y # Exit, then Yes
   wait_program 30
   local rc=$?
   [ "$rc" = 0 ] || { fail "exit code $rc"; return; }
