@@ -185,7 +185,8 @@ VRNGame::FrameResult VRNGame::Frame(LoopState* s)
 
     gameWindow->TickViews();
     int key = 0;
-    if (!gameWindow->Update(0, 0, 0, &key, false))
+    drawFailed = false;
+    if (!gameWindow->Update(0, 0, 0, &key, false) || drawFailed)
         return kFrameFailed;
 
     key = 0;
