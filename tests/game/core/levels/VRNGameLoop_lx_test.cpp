@@ -197,6 +197,18 @@ protected:
         const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
         game->cars[p]->Place(game->grid, nullptr, false, &at, &forward, &up);
     }
+    // Notes the first frame of the level-made dialog, takes OK, and leaves
+    // once level 2 runs.
+    void OkThenLeave(int f, int* madeFrame)
+    {
+        if (Dialog<VRNLevelMadeDialog>()) {
+            if (*madeFrame < 0)
+                *madeFrame = f;
+            Type(kKeyEnter);
+        }
+        if (game->currentLevel == 2)
+            Type(kKeyEscape);
+    }
     yTestKeyboard& keyboard() { return screen.driver.keyboard; }
     void Type(int key) { keyboard().Type(yKeyCode(key)); }
     // Types text one key a frame from the next frame on.
@@ -481,13 +493,7 @@ TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
             EXPECT_LT(game->cars[0]->position.y, 20.0f);
         }
         lowest = std::min(lowest, game->flagsRemaining);
-        if (Dialog<VRNLevelMadeDialog>()) {
-            if (madeFrame < 0)
-                madeFrame = f;
-            Type(kKeyEnter);
-        }
-        if (game->currentLevel == 2)
-            Type(kKeyEscape);
+        OkThenLeave(f, &madeFrame);
     };
     ASSERT_TRUE(game->Run()) << GetError();
     EXPECT_EQ(lowest, 0);
@@ -628,13 +634,7 @@ TEST_F(GamePlay, AFlagDrivenOverAfterTheAllFlagsSequenceIsNotTakenAgain)
         if (sequenceFrame > 0 && overFlagFrame < 0 && madeFrame < 0 && y > flagSouth + 1.0f)
             overFlagFrame = f;
         lowest = std::min(lowest, game->flagsRemaining);
-        if (Dialog<VRNLevelMadeDialog>()) {
-            if (madeFrame < 0)
-                madeFrame = f;
-            Type(kKeyEnter);
-        }
-        if (game->currentLevel == 2)
-            Type(kKeyEscape);
+        OkThenLeave(f, &madeFrame);
     };
     frameLimit = 1500;
     ASSERT_TRUE(game->Run()) << GetError();
