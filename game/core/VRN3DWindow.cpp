@@ -203,10 +203,12 @@ void VRN3DWindow::Draw(yRegion* region)
             region->Clear(game->inWaterColour);
         } else if (game->sky) {
             camera.root = game->sky;
-            camera.Render();
+            if (!camera.Render())
+                game->drawFailed = true;
         }
         camera.root = game->grid;
-        camera.Render();
+        if (!camera.Render())
+            game->drawFailed = true;
     }
     polygonCount = camera.polygonCount;
     if (lastEventBits & kCarEventSinking)

@@ -108,6 +108,8 @@ public:
     VRNBasicSound* sound = nullptr;
     VRNConfig* config = nullptr;
     bool textureFilterPossible = false;
+    // Set by a 3D view whose drawing failed (its text set); the loop ends.
+    bool drawFailed = false;
     yResManager* levelResources = nullptr;
     bool levelLoaded = false;
     int32_t currentLevel = 0;

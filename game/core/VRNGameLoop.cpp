@@ -97,12 +97,17 @@ struct ClockDigits {
     int tensOfMinutes, minutes, tensOfSeconds, seconds;
 };
 
-// Lengths past 99:59 show as 99:59.
 ClockDigits Digits(int64_t ms)
 {
-    const int s = int(std::min<int64_t>(std::max<int64_t>(ms, 0) / 1000, 99 * 60 + 59));
+    const int s = int(std::clamp<int64_t>(ms, 0, INT32_MAX) / 1000);
     const int m = s / 60;
     return {m / 10, m % 10, (s % 60) / 10, s % 10};
+}
+
+// A whole number for the status line, 0 for a value that is not finite.
+int Whole(float value)
+{
+    return std::isfinite(value) ? int(std::clamp(std::floor(value), -1e9f, 1e9f)) : 0;
 }
 
 bool Countdown(const int32_t timers[2])
@@ -187,7 +192,8 @@ VRNGame::FrameResult VRNGame::Frame(LoopState* s)
 
     gameWindow->TickViews();
     int key = 0;
-    if (!gameWindow->Update(0, 0, 0, &key, false))
+    drawFailed = false;
+    if (!gameWindow->Update(0, 0, 0, &key, false) || drawFailed)
         return kFrameFailed;
 
     key = 0;
@@ -632,24 +638,24 @@ void VRNGame::UpdateStatusLine(int ms)
     if (statusTimer > 6000)
         snprintf(rate, sizeof rate, "...");
     else
-        snprintf(rate, sizeof rate, "%d Hz", FloorLimited(frameClock.GetRate(), 0, 999999));
+        snprintf(rate, sizeof rate, "%d Hz", Whole(frameClock.GetRate()));
     switch (statusMode) {
         case 1: {
             int i = 0, j = 0;
             const yVector3& at = cars[0]->position;
             if (grid && grid->cellSize > 0.0f) {
-                i = int(std::clamp(std::floor(at.x * 100.0f / grid->cellSize), -1e9f, 1e9f));
-                j = int(std::clamp(std::floor(at.y * 100.0f / grid->cellSize), -1e9f, 1e9f));
+                i = Whole(at.x * 100.0f / grid->cellSize);
+                j = Whole(at.y * 100.0f / grid->cellSize);
             }
             const ClockDigits race = Digits(int64_t(clock) - preStartTime),
                               limit = Digits(timeLimit);
-            const float feedback = std::clamp(cars[0]->steeringFeedback, -1e9f, 1e9f);
+            const int feedback = Whole(std::trunc(cars[0]->steeringFeedback));  // truncated
             Append(line, size, "%ld %4.1fHz (%d,%d) %d%d:%d%d/%d%d:%d%d W%d V%d T%d FFB%d",
                    long(GetFreeMemory()), double(frameClock.GetRate()), i, j, race.tensOfMinutes,
                    race.minutes, race.tensOfSeconds, race.seconds, limit.tensOfMinutes,
                    limit.minutes, limit.tensOfSeconds, limit.seconds,
                    config ? config->windowSize : 0, config ? int(config->visibility) : 0,
-                   textureFilterPossible && config ? config->textureFilter : 0, int(feedback));
+                   textureFilterPossible && config ? config->textureFilter : 0, feedback);
             Append(line, size, " P%d", gameWindow ? gameWindow->GetPolygonCount() : 0);
             if (ScreenSharedHook && ScreenSharedHook(App.gfx))
                 Append(line, size, " Shm");

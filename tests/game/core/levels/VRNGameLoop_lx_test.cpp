@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "game/screens/VRNHelpDialog.h"
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
+#include "lib/base/yMemoryStack.h"
 #include "lib/base/yPath.h"
 #include "lib/base/yTimer.h"
 #include "lib/gfx/yBMP.h"
@@ -41,6 +44,24 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrameMs = 20;
 constexpr int kKeyF9 = kKeyF1 + 8;
+constexpr float kPi = 3.14159265f;
+
+// A function key by its number, F1..F10.
+constexpr int FKey(int n)
+{
+    return kKeyF1 + n - 1;
+}
+
+// The keyboard input, counting its stops.
+class CountingKeys : public VRNKeyboardInput {
+public:
+    void Stop() override
+    {
+        ++stops;
+        VRNKeyboardInput::Stop();
+    }
+    int stops = 0;
+};
 
 // Ground, the start at the south end of column 0 and three flags ahead of
 // it, 20, 30 and 40 m north of the start.
@@ -112,6 +133,7 @@ protected:
         delete game;
         game = nullptr;
         screen.Close();
+        smallStack.Done();
         ASSERT_EQ(chdir(oldDir), 0);
         ClearError();
     }
@@ -128,7 +150,7 @@ protected:
 
     // Builds the levels, names level 1 and 2 and starts level 1.
     void Start(std::vector<VRNTinyLevel> levels, const char* first, const char* second,
-               int levelCount = 6, int players = 1)
+               int levelCount = 6, int players = 1, yMemoryStack* stack = App.memoryStack)
     {
         ASSERT_TRUE(BuildTinyLevels(temp, levels)) << GetError();
         snprintf(level1->text, sizeof level1->text, "%s", first);
@@ -136,7 +158,7 @@ protected:
         count->value = levelCount;
         snprintf(App.resourceDir, sizeof App.resourceDir, "%s/", temp.At("res").c_str());
         game = new VRNGame;
-        ASSERT_TRUE(game->Create(&screen.driver, nullptr, App.memoryStack)) << GetError();
+        ASSERT_TRUE(game->Create(&screen.driver, nullptr, stack)) << GetError();
         ASSERT_TRUE(keys.Create(nullptr));
         ASSERT_TRUE(nobody.Create(nullptr));
         game->Attach(&keys, &nobody, &sound, &config, false);
@@ -165,6 +187,28 @@ protected:
         if (script)
             script(frame);
     }
+    // Puts player p's car standing on the middle of flag f's cell.
+    void PlaceOnFlag(int p, int f)
+    {
+        const float cell = game->grid->cellSize;
+        const int i = game->flagI[f], j = game->flagJ[f], k = game->flagK[f];
+        const yVector3 at = {(float(i) + 0.5f) * cell, (float(j) + 0.5f) * cell,
+                             game->grid->Entry(i, j, k).height + 90.0f};
+        const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
+        game->cars[p]->Place(game->grid, nullptr, false, &at, &forward, &up);
+    }
+    // Notes the first frame of the level-made dialog, takes OK, and leaves
+    // once level 2 runs.
+    void OkThenLeave(int f, int* madeFrame)
+    {
+        if (Dialog<VRNLevelMadeDialog>()) {
+            if (*madeFrame < 0)
+                *madeFrame = f;
+            Type(kKeyEnter);
+        }
+        if (game->currentLevel == 2)
+            Type(kKeyEscape);
+    }
     yTestKeyboard& keyboard() { return screen.driver.keyboard; }
     void Type(int key) { keyboard().Type(yKeyCode(key)); }
     // Types text one key a frame from the next frame on.
@@ -191,9 +235,10 @@ protected:
     VRNScreenHarness screen;
     yFakeClock clock;
     VRNConfig config = {};
-    VRNKeyboardInput keys;
+    CountingKeys keys;
     VRNNilInput nobody;
     RecordingSound sound;
+    yMemoryStack smallStack;
     VRNGame* game = nullptr;
     yResString* level1 = nullptr;
     yResString* level2 = nullptr;
@@ -448,13 +493,7 @@ TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
             EXPECT_LT(game->cars[0]->position.y, 20.0f);
         }
         lowest = std::min(lowest, game->flagsRemaining);
-        if (Dialog<VRNLevelMadeDialog>()) {
-            if (madeFrame < 0)
-                madeFrame = f;
-            Type(kKeyEnter);
-        }
-        if (game->currentLevel == 2)
-            Type(kKeyEscape);
+        OkThenLeave(f, &madeFrame);
     };
     ASSERT_TRUE(game->Run()) << GetError();
     EXPECT_EQ(lowest, 0);
@@ -485,10 +524,10 @@ TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
     // Sequence 4, then the car stands on a flag: it is not taken again.
     for (const char* k = "vrnfinis"; *k; ++k)
         game->CheckKeySequences(*k);
-    const float cell = game->grid->cellSize / 100.0f;
-    game->cars[0]->position.x = (float(game->flagI[0]) + 0.5f) * cell;
-    game->cars[0]->position.y = (float(game->flagJ[0]) + 0.5f) * cell;
+    PlaceOnFlag(0, 0);
     ASSERT_TRUE(game->Advance(20)) << GetError();
+    EXPECT_EQ(game->cars[0]->position.y * 100.0f / game->grid->cellSize >= float(game->flagJ[0]),
+              true);
     EXPECT_EQ(game->flagsRemaining, 0);
     EXPECT_EQ(game->collectedCount[0], 0);
     for (const char* k = "vrnprobe"; *k; ++k)
@@ -570,6 +609,314 @@ TEST_F(GamePlay, StatusLineStaysInItsBuffer)
         }
     }
     SetLanguage(0);
+}
+
+// Sequence 4 a few metres before a flag: the car drives over the flag
+// within the second and does not take it again (the count would go below
+// 0 and the level never be made).
+TEST_F(GamePlay, AFlagDrivenOverAfterTheAllFlagsSequenceIsNotTakenAgain)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    const float cell = game->grid->cellSize / 100.0f;  // m
+    const float flagSouth = float(game->flagJ[0]) * cell;
+    int sequenceFrame = -1, overFlagFrame = -1, madeFrame = -1, lowest = 3;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        const float y = game->cars[0]->position.y;
+        if (sequenceFrame < 0 && y > flagSouth - 3.0f) {
+            for (const char* k = "vrnfinis"; *k; ++k)
+                game->CheckKeySequences(*k);
+            sequenceFrame = f;
+        }
+        if (sequenceFrame > 0 && overFlagFrame < 0 && madeFrame < 0 && y > flagSouth + 1.0f)
+            overFlagFrame = f;
+        lowest = std::min(lowest, game->flagsRemaining);
+        OkThenLeave(f, &madeFrame);
+    };
+    frameLimit = 1500;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(sequenceFrame, 0);
+    EXPECT_GT(overFlagFrame, sequenceFrame);  // the flag was driven over
+    EXPECT_EQ(lowest, 0);
+    EXPECT_EQ(game->collectedCount[0], 0);
+    ASSERT_GT(madeFrame, 0);
+    EXPECT_NEAR((madeFrame - sequenceFrame) * kFrameMs, 1020, 3 * kFrameMs);
+}
+
+// Two players: car 2 crashes and only car 2 goes back to the start; car 1
+// keeps its flag, the clock runs on and car 1's view never fades.
+TEST_F(GamePlay, TwoPlayersOnlyTheCrashedCarGoesBack)
+{
+    Start({Straight("straight", 60000)}, "straight", "good", 6, 2);
+    const yVector3 start2 = game->cars[1]->position;
+    int crashFrame = -1, resetFrame = -1, clockAtCrash = 0, fade0 = 0;
+    float y1AtReset = 0.0f, distance2 = 0.0f;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (f == 150) {  // car 2 somewhere else on the field
+            const float cell = game->grid->cellSize;
+            const yVector3 at = {4.5f * cell, 3.5f * cell, 90.0f};
+            const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
+            game->cars[1]->Place(game->grid, game->cars[0], false, &at, &forward, &up);
+        }
+        if (f == 170) {  // car 1 stops before the end of the field
+            EXPECT_EQ(game->flagsRemaining, 2);
+            Hold(kKeyUp, false);
+            Hold(kKeyDown, true);
+            game->cars[1]->eventBits |= kCarEventCrash;
+            crashFrame = f;
+            clockAtCrash = game->clock;
+        }
+        if (crashFrame > 0)
+            fade0 = std::max(fade0, std::abs(game->fade[0]));
+        if (crashFrame > 0 && resetFrame < 0 && game->fade[1] < 0) {
+            resetFrame = f;
+            const yVector3& at = game->cars[1]->position;
+            distance2 = std::hypot(at.x - start2.x, at.y - start2.y);
+            y1AtReset = game->cars[0]->position.y;
+            EXPECT_EQ(game->cars[1]->eventBits, 0u);
+            EXPECT_LE(game->flagsRemaining, 2);
+            EXPECT_GE(game->collectedCount[0], 1);
+            EXPECT_GT(game->clock, clockAtCrash + 3000);
+        }
+        if (resetFrame > 0 && f >= resetFrame + 70)  // once the countdown is over
+            Type(kKeyEscape);
+    };
+    frameLimit = 1500;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(resetFrame, 0);
+    EXPECT_NEAR((resetFrame - crashFrame) * kFrameMs, 3840, 2 * kFrameMs);
+    EXPECT_LT(distance2, 1.0f);   // car 2 back at its start
+    EXPECT_GT(y1AtReset, 20.0f);  // car 1 drove on
+    EXPECT_EQ(fade0, 0);
+    EXPECT_EQ(game->collectedCount[1], 0);
+}
+
+// A memory stack too small for the grid's drawing: the first frame fails,
+// Run gives the stack's text, the views are gone and the input stopped.
+TEST_F(GamePlay, AStackTooSmallForTheGridFailsTheRun)
+{
+    ASSERT_TRUE(smallStack.Create(16));
+    Start({Straight("straight", 60000)}, "straight", "good", 6, 1, &smallStack);
+    frameLimit = 100;
+    const int stops = keys.stops;
+    EXPECT_FALSE(game->Run());
+    EXPECT_STREQ(GetError(), "Memory Stack out of memory\n");
+    EXPECT_EQ(game->gameWindow, nullptr);
+    EXPECT_GT(keys.stops, stops);
+    EXPECT_LE(frame, 2);
+}
+
+// The function keys F2..F7 in play, one a row: the setting before, the
+// setting after, the status mode and its time, and whether the game window
+// was made again.
+TEST_F(GamePlay, FunctionKeysChangeTheSettingsWithinTheirLimits)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    struct Row {
+        int key;
+        bool filterPossible;
+        int before, after;  // window size, visibility or filter
+        bool rebuilt;
+        int mode, ms;
+    };
+    const Row rows[] = {
+        {FKey(2), true, 40, 40, false, 3, 7000},     {FKey(2), true, 100, 90, true, 3, 7000},
+        {FKey(3), true, 90, 100, true, 3, 7000},     {FKey(3), true, 100, 100, false, 3, 7000},
+        {FKey(4), true, 550, 450, false, 4, 7000},   {FKey(4), true, 500, 450, false, 4, 7000},
+        {FKey(4), true, 80, 50, false, 4, 7000},     {FKey(4), true, 50, 50, false, 4, 7000},
+        {FKey(5), true, 450, 500, false, 4, 7000},   {FKey(5), true, 500, 600, false, 4, 7000},
+        {FKey(5), true, 1450, 1500, false, 4, 7000}, {FKey(5), true, 1500, 1500, false, 4, 7000},
+        {FKey(6), true, 2, 1, false, 5, 7000},       {FKey(6), true, 0, 0, false, 5, 7000},
+        {FKey(7), true, 1, 2, false, 5, 7000},       {FKey(7), true, 2, 2, false, 5, 7000},
+        {FKey(7), false, 0, 0, false, 5, 4000},      {FKey(6), false, 1, 1, false, 5, 4000},
+    };
+    const int n = int(sizeof rows / sizeof rows[0]);
+    auto setting = [&](int key) -> int {
+        if (key <= FKey(3))
+            return config.windowSize;
+        if (key <= FKey(5))
+            return int(config.visibility);
+        return config.textureFilter;
+    };
+    uint32_t windowId = 0;
+    script = [&](int f) {
+        const int r = f / 4 - 1, phase = f % 4;
+        if (r < 0)
+            return;
+        if (r >= n) {
+            Type(kKeyEscape);
+            return;
+        }
+        const Row& row = rows[r];
+        if (phase == 0) {
+            game->textureFilterPossible = row.filterPossible;
+            game->statusMode = 0;
+            if (row.key <= FKey(3))
+                config.windowSize = uint8_t(row.before);
+            else if (row.key <= FKey(5))
+                config.visibility = uint32_t(row.before);
+            else
+                config.textureFilter = uint8_t(row.before);
+            windowId = game->gameWindow->GetId();
+            Type(row.key);
+        } else if (phase == 1) {
+            EXPECT_EQ(setting(row.key), row.after) << "row " << r;
+            EXPECT_EQ(game->gameWindow->GetId() != windowId, row.rebuilt) << "row " << r;
+            EXPECT_EQ(game->statusMode, row.mode) << "row " << r;
+            EXPECT_EQ(game->statusTimer, row.ms - kFrameMs) << "row " << r;
+        }
+    };
+    frameLimit = 4 * n + 100;
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_GE(frame, 4 * (n + 1));
+}
+
+// The camera keys change the offset of a player in the external view only,
+// and the length stops at 250 and 2500 cm.
+TEST_F(GamePlay, CameraKeysTurnAndScaleTheExternalView)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    const float s = std::sin(kPi / 16.0f) * 1000.0f, c = std::cos(kPi / 16.0f) * 1000.0f;
+    struct Row {
+        int key;
+        bool external;
+        yVector3 before, after;
+    };
+    const Row rows[] = {
+        {'3', false, {0, -1000, 0}, {0, -1000, 0}}, {'7', false, {0, -300, 0}, {0, -300, 0}},
+        {'3', true, {0, -1000, 0}, {-s, -c, 0}},    {'4', true, {0, -1000, 0}, {s, -c, 0}},
+        {'5', true, {0, -1000, 0}, {0, -c, s}},     {'6', true, {0, -1000, 0}, {0, -c, -s}},
+        {'7', true, {0, -1000, 0}, {0, -900, 0}},   {'7', true, {0, -270, 0}, {0, -250, 0}},
+        {'8', true, {0, -900, 0}, {0, -1000, 0}},   {'8', true, {0, -2400, 0}, {0, -2500, 0}},
+        {'9', true, {0, -1000, 0}, {0, -1000, 0}},
+    };
+    for (const Row& row : rows) {
+        game->externalView[0] = row.external ? 1 : 0;
+        game->cameraOffset[0] = row.before;
+        int key = row.key;
+        game->HandleCameraKeys(&key);
+        EXPECT_EQ(key, row.key == '9' ? '9' : 0) << char(row.key);  // '1'..'8' consumed
+        const yVector3& o = game->cameraOffset[0];
+        const float length = std::sqrt(o.x * o.x + o.y * o.y + o.z * o.z);
+        const float expected = std::sqrt(row.after.x * row.after.x + row.after.y * row.after.y +
+                                         row.after.z * row.after.z);
+        EXPECT_NEAR(length, expected, 0.5f) << char(row.key);
+        // The turn's direction: the sign of each part where it is not 0.
+        for (int a = 0; a < 3; ++a) {
+            const float got = (&o.x)[a], want = (&row.after.x)[a];
+            EXPECT_NEAR(std::fabs(got), std::fabs(want), 0.5f) << char(row.key) << a;
+        }
+    }
+    // '1' toggles the external view of player 1 unless its car has an event.
+    game->externalView[0] = 0;
+    int key = '1';
+    game->HandleCameraKeys(&key);
+    EXPECT_EQ(game->externalView[0], 1);
+    game->cars[0]->eventBits = kCarEventCrash;
+    key = '1';
+    game->HandleCameraKeys(&key);
+    EXPECT_EQ(game->externalView[0], 1);
+    game->cars[0]->eventBits = 0;
+}
+
+// The status texts by content, in English and German, with the rate part
+// "..." while more than 6 s are left.
+TEST_F(GamePlay, StatusTextsReadAsShown)
+{
+    Start({Straight("straight", 60000)}, "straight", "good");
+    config.windowSize = 70;
+    config.visibility = 800;
+    config.textureFilter = 1;
+    game->frameClock.rate = 49.7;
+    struct Row {
+        int mode, timer;
+        bool filter;
+        int language;
+        const char* text;
+    };
+    const Row rows[] = {
+        {3, 7000, true, 0, "Window Size: 70%  Frame Rate: ..."},
+        {3, 5000, true, 0, "Window Size: 70%  Frame Rate: 49 Hz"},
+        {3, 5000, true, 1,
+         "Fenstergr\xf6\xdf"
+         "e: 70%  Bildrate: 49 Hz"},
+        {4, 5000, true, 0, "Visibility: 800m  Frame Rate: 49 Hz"},
+        {4, 7000, true, 1, "Sichtweite: 800m  Bildrate: ..."},
+        {5, 5000, true, 0, "Texture Filter: Medium  Frame Rate: 49 Hz"},
+        {5, 5000, true, 1, "Texturfilter: Mittel  Bildrate: 49 Hz"},
+        {5, 4000, false, 0, "Texture Filter not possible in this graphics mode"},
+        {5, 4000, false, 1, "Texturfilter nicht m\xf6glich in diesem Grafikmodus"},
+    };
+    for (const Row& row : rows) {
+        SetLanguage(row.language);
+        game->statusMode = row.mode;
+        game->statusTimer = row.timer;
+        game->textureFilterPossible = row.filter;
+        game->UpdateStatusLine(20);
+        EXPECT_STREQ(game->statusText, row.text);
+        EXPECT_EQ(game->statusTimer, row.timer - 20);
+        EXPECT_EQ(game->statusAlpha, std::min(row.timer - 20, 3000) * 100 / 3000);
+    }
+    SetLanguage(0);
+    // The line goes at the end of its time.
+    game->statusMode = 4;
+    game->statusTimer = 10;
+    game->UpdateStatusLine(20);
+    EXPECT_EQ(game->statusMode, 0);
+    EXPECT_EQ(game->statusAlpha, 0);
+    // The diagnostic line: the grid cell, the race time and the limit.
+    game->statusMode = 1;
+    game->textureFilterPossible = true;
+    game->clock = 75000;
+    game->preStartTime = 1000;
+    game->timeLimit = 60000;
+    game->UpdateStatusLine(20);
+    EXPECT_NE(std::strstr(game->statusText, "(0,0) 01:14/01:00 W70 V800 T1 FFB"), nullptr)
+        << game->statusText;
+}
+
+// The save file cannot be written after a level: the level still counts,
+// its text is cleared, the next level starts and nothing in the file's
+// place is touched.
+TEST_F(GamePlay, AFailedSaveFileWriteAfterALevelLosesNothing)
+{
+    Start({Straight("straight", 60000)}, "straight", "good", 2);
+    const std::string blocker = temp.At("blocker");
+    ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
+    WriteLines(blocker + "/kept", {"kept"});
+    snprintf(config.filePath, sizeof config.filePath, "%s", blocker.c_str());
+    config.fileLoaded = 1;
+    bool started2 = false;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (Dialog<VRNLevelMadeDialog>()) {
+            EXPECT_FALSE(GetError() && *GetError()) << GetError();
+            Type(kKeyEnter);
+        }
+        if (game->currentLevel == 2 && !started2) {
+            started2 = true;
+            Hold(kKeyUp, false);
+            Type(kKeyEscape);
+        }
+    };
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_TRUE(started2);
+    EXPECT_EQ(config.highestLevel, 2);
+    EXPECT_FALSE(GetError() && *GetError()) << GetError();
+    std::ifstream kept(blocker + "/kept");
+    std::string line;
+    EXPECT_TRUE(std::getline(kept, line));
+    EXPECT_EQ(line, "kept");
 }
 
 }  // namespace
