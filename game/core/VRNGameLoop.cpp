@@ -107,7 +107,7 @@ ClockDigits Digits(int64_t ms)
 // A whole number for the status line, 0 for a value that is not finite.
 int Whole(float value)
 {
-    return std::isfinite(value) ? int(std::clamp(std::floor(value), -1e9f, 1e9f)) : 0;
+    return std::isfinite(value) ? FloorLimited(value, -1000000000, 1000000000) : 0;
 }
 
 bool Countdown(const int32_t timers[2])

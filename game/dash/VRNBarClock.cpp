@@ -14,18 +14,6 @@ bool VRNBarClock::Create(yWindow* parent, int x, int y, int width, int height)
     return true;
 }
 
-void VRNBarClock::SetTime(int newLimit, int newClock, int newPreStart, bool newFreeDrive)
-{
-    if (newLimit != limit || newClock != clock || newPreStart != preStart ||
-        newFreeDrive != freeDrive) {
-        limit = newLimit;
-        clock = newClock;
-        preStart = newPreStart;
-        freeDrive = newFreeDrive;
-        Invalidate();
-    }
-}
-
 void VRNBarClock::Draw(yRegion* target)
 {
     const int W = GetWidth(), H = GetHeight();

@@ -4,18 +4,19 @@
 
 #include <cstdint>
 
+#include "game/dash/VRNClock.h"
 #include "lib/gui/yWindow.h"
 
-class VRNBarClock : public yWindow {
+class VRNBarClock : public yWindow, public VRNClockTime {
 public:
     bool Create(yWindow* parent, int x, int y, int width, int height);
     void Draw(yRegion* region) override;
-    void SetTime(int limit, int clock, int preStart, bool freeDrive);
+    void SetTime(int limit, int clock, int preStart, bool freeDrive)
+    {
+        if (Set(limit, clock, preStart, freeDrive))
+            Invalidate();
+    }
 
     uint32_t backPixel = 0;
     uint32_t barPixel = 0;
-    int32_t limit = 10000;
-    int32_t clock = 0;
-    int32_t preStart = 0;
-    bool freeDrive = false;
 };

@@ -16,18 +16,6 @@ bool VRNClockHand::Create(yWindow* parent, int cx, int cy, int rx, int ry, yFont
     return true;
 }
 
-void VRNClockHand::SetTime(int newLimit, int newClock, int newPreStart, bool newFreeDrive)
-{
-    if (newLimit != limit || newClock != clock || newPreStart != preStart ||
-        newFreeDrive != freeDrive) {
-        limit = newLimit;
-        clock = newClock;
-        preStart = newPreStart;
-        freeDrive = newFreeDrive;
-        Invalidate();
-    }
-}
-
 void ClockText(char out[6], int limit, int clock, int preStart)
 {
     // The clock runs on through crash countdowns and past the limit.

@@ -22,13 +22,13 @@
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yFontVBI.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yX11.h"
 #include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
 #include "tests/support/yGraphics16Mem.h"
-#include "tests/support/yTestModules.h"
 #include "tests/support/yTestWindow.h"
 
 namespace {
@@ -202,7 +202,7 @@ TEST_F(GameWindowDrivers, TheOpenGLDriverShowsTheMemoryFrames)
     yRegion* screen = nullptr;
     ASSERT_TRUE(gfx.Init("varnelo-test", nullptr)) << GetError();
     ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, true, -1, -1, -1, -1)) << GetError();
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
     ASSERT_EQ(gfx.GetCapabilities(), 0u);
     ASSERT_NE(gfx.GetBackRegion(), nullptr);
     ExpectTheMemoryFrames(&gfx, want, true);

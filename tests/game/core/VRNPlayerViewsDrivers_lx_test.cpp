@@ -10,11 +10,11 @@
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNViewKit.h"
 #include "tests/support/yGLCompare.h"
 #include "tests/support/yGolden.h"
-#include "tests/support/yTestModules.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(PlayerViewDrivers, ANightFrameThroughOpenGLMatchesTheMemoryFrame)
     // and copies it to the screen, which is what is read back.
     ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, false, -1, -1, -1, -1)) << GetError();
 #ifdef __SANITIZE_ADDRESS__
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
 #endif
     std::vector<uint16_t> got;
     {

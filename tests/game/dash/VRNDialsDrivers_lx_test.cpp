@@ -9,10 +9,10 @@
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "tests/game/dash/VRNDashTestKit.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
-#include "tests/support/yTestModules.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(DialDrivers, TheCapturedFaceReadsBackThroughOpenGL)
     ASSERT_TRUE(gfx.Init("varnelo-test", nullptr));
     ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, false, -1, -1, -1, -1)) << GetError();
 #ifdef __SANITIZE_ADDRESS__
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
 #endif
     int glWidth = 0;
     const std::vector<uint16_t> got = CapturedFace(&gfx, screen, &glWidth);

@@ -13,13 +13,13 @@
 #include "lib/base/yError.h"
 #include "lib/base/yLanguage.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/ySoundOSS.h"
 #include "platform/x11/yX11.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNTestApp.h"
 #include "tests/support/yTestChild.h"
-#include "tests/support/yTestModules.h"
 #include "tests/support/yTestPulseAudio.h"
 
 namespace {
@@ -190,7 +190,7 @@ TEST_F(WithDisplay, ModeRowsStartTheirDrivers)
     t.config->graphicsMode = 7;
     ASSERT_TRUE(t.app.ChooseGraphicsMode(false)) << Error();
     EXPECT_NE(nullptr, dynamic_cast<yGraphics16GL*>(t.app.gfx));
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
     EXPECT_NE(nullptr, t.app.screenRegion);
     EXPECT_EQ(7, t.config->graphicsMode);
 }

@@ -11,13 +11,13 @@
 #include "lib/base/yError.h"
 #include "lib/gfx/yBitmap.h"
 #include "platform/gl/yGraphicsGL.h"
+#include "platform/x11/yGLXLib.h"
 #include "platform/x11/yGraphicsX11.h"
 #include "platform/x11/yX11.h"
 #include "tests/platform/x11/yDriverTestUtil.h"
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/VRNScreenHarness.h"
 #include "tests/support/yGLCompare.h"
-#include "tests/support/yTestModules.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(VRNLookDrivers, TheOpenGLDriverMeetsTheTolerance)
     ASSERT_TRUE(gfx.Init("varnelo-test", nullptr));
     ASSERT_TRUE(gfx.GraphicsOn(&screen, kWidth, kHeight, true, -1, -1, -1, -1)) << GetError();
 #ifdef __SANITIZE_ADDRESS__
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
 #endif
     std::vector<uint16_t> shown;
     const std::vector<uint16_t> got = Paint(&gfx, screen, &shown);

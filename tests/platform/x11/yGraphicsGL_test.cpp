@@ -26,7 +26,6 @@
 #include "tests/platform/x11/yX11TestUtil.h"
 #include "tests/support/yGLCompare.h"
 #include "tests/support/yGLScenes.h"
-#include "tests/support/yTestModules.h"
 
 namespace {
 
@@ -129,7 +128,7 @@ protected:
             yRegion* screen = nullptr;
             ASSERT_TRUE(once.Init("t", nullptr));
             ASSERT_TRUE(once.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1)) << GetError();
-            KeepModulesMapped();
+            yGL::KeepModulesMapped();
             once.Done();
             mapped = true;
         }
@@ -689,7 +688,7 @@ void InjectErrorAndPump(const char* server, bool suppressBox)
     if (!gfx.Init("varnelo-test", nullptr) ||
         !gfx.GraphicsOn(&screen, 320, 200, false, -1, -1, -1, -1))
         _exit(3);
-    KeepModulesMapped();
+    yGL::KeepModulesMapped();
     screen->Clear(0xFFFF);
     yGL::glEnable(0xFFFF);  // GL_INVALID_ENUM
     // A display that cannot be opened leaves the box out.
