@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,100 +15,16 @@
 #include "lib/base/yStream.h"
 #include "lib/res/yResManager.h"
 #include "lib/res/yResTypes.h"
+#include "tests/game/core/levels/VRNTinyLevelSources.h"
 #include "tests/support/VRNCoreSet.h"
 #include "tests/support/yTempFolder.h"
-#include "tools/VRNDataBuilder.h"
-#include "tools/VRNDataTypes.h"
-
-// A level's sources. The records lack the "file" and "obj_arrayofseg"
-// lines, which Build adds; each map row is a line of the grid, the top row
-// the highest j, over flat ground.
-struct VRNTinyLevel {
-    std::string base;  // the level file is base + "16.yrc"
-    std::vector<std::string> records;
-    std::vector<std::string> map;
-};
-
-// Ground '.', start 'S' and flag 'F' cells of 10 m; every looked-up name is
-// expected but the start segment and the flags' twins, which the cases
-// take away.
-inline std::vector<std::string> TinyRecords()
-{
-    return {
-        "segattribute groundattr 60 150 40 1 0 0",
-        "segattribute flagattr 255 40 40 3 1 0",
-        "texture groundmat 86 150 62 0.8 0.025",
-        "texture skymat 120 170 230 1 0 unlit",
-        "obj_seg_tex ground groundattr groundmat 1000",
-        "obj_seg_tex start groundattr groundmat 1000",
-        "obj_seg_tex flag flagattr groundmat 1000",
-        "obj_seg_tex flagcollected groundattr groundmat 1000",
-        "obj_sky sky 100000 20000 3000 skymat 1000 1000 skymat 1000 1000 skymat 1000 1000 20000 "
-        "16 0",
-        "color mapbgcolor 24 40 24",
-        "color inwaterbgcolor 20 40 90",
-        "long oneplayertime 30000",
-        "long twoplayertime 27000",
-        "float camsun_x -0.2",
-        "float camsun_y -0.5",
-        "float camsun_z 1.0",
-        "float camvpcos0 100",
-        "float camvpcos90 60",
-        "float camvpcos180 40",
-        "long nightdrive 0",
-        "string segstartpoint start",
-    };
-}
-
-// A 6 x 6 map of ground with the start in the lower left corner and the
-// flags from the upper left corner on, row by row.
-inline std::vector<std::string> TinyMap(int flags, int starts = 1)
-{
-    std::vector<std::string> rows(6, std::string(6, '.'));
-    for (int f = 0; f < flags; ++f)
-        rows[size_t(f / 6)][size_t(f % 6)] = 'F';
-    for (int s = 0; s < starts; ++s)
-        rows[5][size_t(s)] = 'S';
-    return rows;
-}
-
-inline void WriteLines(const std::string& path, const std::vector<std::string>& lines)
-{
-    std::ofstream out(path);
-    for (const std::string& line : lines)
-        out << line << "\n";
-}
 
 // Builds every level and "good" into the folder's res/ in one run of the
 // builder; false with the builder's text.
 inline bool BuildTinyLevels(const yTempFolder& temp, std::vector<VRNTinyLevel> levels)
 {
-    VRNDataBuilder builder;
-    if (!builder.Init(temp.At("res"), temp.At("staging")))
-        return false;
     levels.push_back({"good", TinyRecords(), TinyMap(3)});
-    for (const VRNTinyLevel& level : levels) {
-        const size_t n = level.map.size();
-        std::vector<std::string> map = {"cell 1000",
-                                        "area 1",
-                                        "step 100",
-                                        "legend . ground",
-                                        "legend S start",
-                                        "legend F flag",
-                                        "map " + std::to_string(n)};
-        map.insert(map.end(), level.map.begin(), level.map.end());
-        map.push_back("heights");
-        for (size_t r = 0; r <= n; ++r)
-            map.push_back(std::string(n + 1, '0'));
-        WriteLines(temp.At(level.base + "_map.txt"), map);
-        std::vector<std::string> records = {"file " + level.base + "16.yrc"};
-        records.insert(records.end(), level.records.begin(), level.records.end());
-        records.push_back("obj_arrayofseg oas " + level.base + "_map.txt");
-        WriteLines(temp.At(level.base + ".txt"), records);
-        if (!ReadRecordsSource(&builder, temp.At(level.base + ".txt")))
-            return false;
-    }
-    return builder.Finish();
+    return BuildTinyLevelsIn(temp.Path(), temp.At("res"), levels);
 }
 
 class VRNTinyLevelTest : public ::testing::Test {

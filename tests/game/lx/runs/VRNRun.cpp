@@ -475,6 +475,18 @@ bool Run::Step(std::vector<std::string> w)
                 return false;
         return true;
     }
+    if (c == "hold" && n == 3 && w[2] == "still") {  // held until the screen stands still
+        const KeySym k = yTestXInput::KeysymOf(w[1].c_str());
+        if (k == NoSymbol)
+            return Fail("no key %s", w[1].c_str());
+        if (!Focus())
+            return false;
+        input.Key(k, true);
+        const bool still = AwaitScreen(true);
+        input.Key(k, false);
+        SleepMs(kKeyGapMs);
+        return still;
+    }
     if (c == "hold" && n == 3)
         return Focus() && Key(w[1], int(number(2)));
     if (c == "type" && n == 2) {  // letters and digits; '_' is a space
