@@ -13,10 +13,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine3d/yObjArrayOfSeg.h"
+#include "game/core/VRN3DWindow.h"
+#include "game/core/VRNBubbleSource.h"
 #include "game/core/VRNCar.h"
 #include "game/core/VRNConfig.h"
 #include "game/core/VRNGame.h"
@@ -470,6 +473,215 @@ TEST_F(GamePlay, CrashAndResetCountDownWithTheirFades)
     EXPECT_EQ(crashed.effects, uint32_t(kSoundCrash));
     EXPECT_NEAR((f9Reset - f9Frame) * kFrameMs, 2400 - 1200 + 2 * kFrameMs, 3 * kFrameMs);
 }
+
+// The countdowns of a crash into a wall at 20 m/s, of sinking in the lake
+// and of F9, one a row: the countdown (plus the frame's game time) on real
+// time, the fades frame by frame, the level started again below 1200 ms
+// (flags, grid entries, clock and car), no Present while the view fades,
+// the sound, cracks or bubbles, and F9 ignored while a countdown runs.
+struct CountdownRow {
+    const char* what;
+    const char* level;
+    uint32_t bit;
+    int countdown;
+    uint32_t effects;  // the sound's effects while it runs; 0: the car's own
+    int flagsTaken;    // before the event
+    bool cracks, bubbles;
+};
+
+const CountdownRow kCountdownRows[] = {
+    {"crash", "wall", kCarEventCrash, 5000, kSoundCrash, 2, true, false},
+    {"sinking", "lake", kCarEventSinking, 5000, kSoundSinking, 0, false, true},
+    {"F9", "wall", 8, 2400, 0, 0, false, false},
+};
+
+class Countdowns : public GamePlay, public ::testing::WithParamInterface<CountdownRow> {};
+
+// Start 'S', two flags, a wall across the road at 45 m and a flag behind it.
+std::vector<std::string> WallMap()
+{
+    return {"F.....", "WWWWWW", "......", "F.....", "F.....", "S....."};
+}
+
+// Ground 4 m high with the start, three flags and a lake of four cells
+// whose shared corner lies at 0 m, 40 m east and north of the start's.
+std::vector<std::string> LakeMap()
+{
+    return {"F.....", "F..~~.", "F..~~.", "......", "......", "S....."};
+}
+
+std::vector<std::string> LakeHeights()
+{
+    std::vector<std::string> rows(7, "4444444");
+    rows[2][4] = '0';
+    return rows;
+}
+
+void PrintTo(const CountdownRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+// The 3D views of a window's tree.
+void FindViews(yWindow* w, std::vector<VRN3DWindow*>* views)
+{
+    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext()) {
+        if (VRN3DWindow* v = dynamic_cast<VRN3DWindow*>(c))
+            views->push_back(v);
+        FindViews(c, views);
+    }
+}
+
+// Pale bright pixels, as the cracks draw them: no part of the levels'
+// ground or sky is that bright.
+int CrackPixels(const VRNScreenHarness& screen)
+{
+    int n = 0;
+    for (uint16_t p : screen.Picture()) {
+        const int r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63, b = (p & 31) * 255 / 31;
+        n += std::max({r, g, b}) >= 250 && std::min({r, g, b}) >= 170 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_P(Countdowns, RunOnRealTimeWithTheirFadesAndStartTheLevelAgain)
+{
+    const CountdownRow& row = GetParam();
+    std::vector<std::string> wallRecords = TinyRecords(), lakeRecords = TinyRecords();
+    for (const std::string& r : WallRecords())
+        wallRecords.push_back(r);
+    for (const std::string& r : LakeRecords())
+        lakeRecords.push_back(r);
+    Start({{"wall", wallRecords, WallMap(), {"legend W wall 1"}},
+           {"lake", lakeRecords, LakeMap(), {"water 3", "legend ~ lake"}, LakeHeights()}},
+          row.level, "good");
+    const yVector3 start = game->cars[0]->position;
+    const float cell = game->grid->cellSize / 100.0f;  // m
+    struct Seen {
+        int fade, presents, remaining, clock, preStart, cracks, bubbles;
+        uint32_t bits;
+        float fromStart;
+        bool flagSegments;
+    };
+    std::vector<Seen> seen(1);  // by frame
+    int startFrame = -1, lastFrame = 1000000;
+    bool pushed = false;
+    script = [&](int f) {
+        const VRNCar* car = game->cars[0];
+        Seen s = {game->fade[0],
+                  screen.driver.GetPresentCount(),
+                  game->flagsRemaining,
+                  game->clock,
+                  game->preStartTime,
+                  0,
+                  0,
+                  car->eventBits,
+                  std::hypot(car->position.x - start.x, car->position.y - start.y),
+                  true};
+        for (int k = 0; k < game->flagCount; ++k)
+            s.flagSegments =
+                s.flagSegments &&
+                game->grid->Entry(game->flagI[k], game->flagJ[k], game->flagK[k]).segment ==
+                    game->flagSegment[k];
+        std::vector<VRN3DWindow*> views;
+        if (game->gameWindow && game->gameWindow->playerWindows[0])
+            FindViews(game->gameWindow->playerWindows[0], &views);
+        EXPECT_EQ(views.size(), game->gameWindow ? 1u : 0u);
+        for (const VRN3DWindow* v : views)
+            for (const VRNBubbleSource& b : v->bubbles)
+                s.bubbles += (v->lastEventBits & kCarEventSinking) ? b.count : 0;
+        const int m = startFrame < 0 ? -1 : f - startFrame;
+        if (m == 20 || f == 5)
+            s.cracks = CrackPixels(screen);
+        seen.push_back(s);
+
+        if (startFrame < 0 && (car->eventBits & row.bit)) {
+            // Seen at the start of the frame after the one that set it; a
+            // key's bit counts from this frame.
+            startFrame = row.bit == 8 ? f : f - 1;
+            lastFrame = startFrame + row.countdown / kFrameMs + 30;
+        }
+        if (f == 2 && std::strcmp(row.level, "wall") == 0 && row.bit != 8) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (!pushed && row.bit == kCarEventCrash && car->position.y > 3.0f * cell) {
+            pushed = true;  // 20 m/s towards the wall
+            VRNCar* c = game->cars[0];
+            c->momentum = {0.0f, 20.0f * c->mass, 0.0f};
+            c->velocity = {0.0f, 20.0f, 0.0f};
+            for (float& w : c->wheelSpeed)
+                w = 20.0f;
+        }
+        if (f == 10 && row.bit == kCarEventSinking) {
+            const yVector3 at = {4.0f * cell * 100.0f, 4.0f * cell * 100.0f, 60.0f};
+            const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
+            game->cars[0]->Place(game->grid, nullptr, false, &at, &forward, &up);
+        }
+        if (f == 10 && row.bit == 8)
+            Type(kKeyF9);
+        if (m == 30 || m == row.countdown / kFrameMs - 50)
+            Type(kKeyF9);  // both ignored: the countdown runs
+        if (f == lastFrame)
+            Type(kKeyEscape);
+    };
+    frameLimit = 2000;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(startFrame, 0) << row.what;
+    ASSERT_LT(size_t(lastFrame), seen.size());
+    EXPECT_EQ(game->flagCount - seen[size_t(startFrame)].remaining, row.flagsTaken) << row.what;
+    if (row.bit == kCarEventCrash) {
+        EXPECT_GT(seen[size_t(startFrame)].fromStart, 3.0f * cell);  // at the wall
+    }
+
+    // The countdown's value after frame n shows in the fade seen at n + 1.
+    const int dt = seen[size_t(startFrame + 1)].clock - seen[size_t(startFrame)].clock;
+    EXPECT_GT(dt, 0);
+    int resetFrame = -1;
+    for (int n = startFrame; n < lastFrame; ++n) {
+        const int t = std::max(row.countdown + dt - kFrameMs * (n - startFrame + 1), 0);
+        const int fade = t > 2399 ? 0 : t >= 1200 ? (2400 - t) / 12 : -t / 12;
+        const Seen& s = seen[size_t(n + 1)];
+        EXPECT_EQ(s.fade, fade) << row.what << " t " << t;
+        if (resetFrame < 0 && t < 1200)
+            resetFrame = n;
+        if (resetFrame < 0) {
+            EXPECT_NE(s.bits & row.bit, 0u) << row.what << " t " << t;
+        } else {
+            EXPECT_EQ(s.bits, 0u) << row.what << " t " << t;  // F9 was ignored
+        }
+        // While the view fades the frames are not presented.
+        if (seen[size_t(n)].fade != 0 && s.fade != 0) {
+            EXPECT_EQ(s.presents, seen[size_t(n)].presents) << row.what << " t " << t;
+        }
+        // The sound: no engine and the event's effect only.
+        const VRNCarSoundState& sound0 = sound.frames[0][size_t(n - 1)];
+        if (row.effects && (resetFrame < 0 || n == resetFrame)) {
+            EXPECT_EQ(sound0.engineRpm, 0.0f) << row.what << " t " << t;
+            EXPECT_EQ(sound0.effects, row.effects) << row.what << " t " << t;
+        }
+    }
+    ASSERT_GT(resetFrame, 0);
+    // The level started again in the frame of the reset.
+    const Seen& after = seen[size_t(resetFrame + 1)];
+    EXPECT_EQ(after.remaining, game->flagCount) << row.what;
+    EXPECT_TRUE(after.flagSegments) << row.what;
+    EXPECT_EQ(after.clock, 0) << row.what;
+    EXPECT_EQ(after.preStart, 0) << row.what;
+    EXPECT_LT(after.fromStart, 0.5f) << row.what;
+    EXPECT_GT(seen[size_t(startFrame)].presents, seen[5].presents);
+    EXPECT_GT(seen[size_t(lastFrame)].presents, after.presents);
+    // Cracks over the view after a crash, bubbles while the car sinks.
+    const Seen& during = seen[size_t(startFrame + 20)];
+    EXPECT_EQ(during.cracks > seen[5].cracks + 1000, row.cracks)
+        << row.what << " " << during.cracks;
+    EXPECT_EQ(during.bubbles > 0, row.bubbles) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(GamePlay, Countdowns, ::testing::ValuesIn(kCountdownRows),
+                         [](const ::testing::TestParamInfo<CountdownRow>& info) {
+                             return std::string(info.param.bit == 8 ? "F9" : info.param.what);
+                         });
 
 // Sequence 4 marks every flag and shows it collected: a flag driven over
 // afterwards is not taken again, and the level is made a second later.
