@@ -23,6 +23,7 @@
 #include "game/core/VRNCar.h"
 #include "game/core/VRNConfig.h"
 #include "game/core/VRNGame.h"
+#include "game/core/VRNGameState.h"
 #include "game/core/VRNGameWindow.h"
 #include "game/core/VRNInput.h"
 #include "game/core/VRNPlatformHooks.h"
@@ -40,6 +41,7 @@
 #include "lib/res/yResTypes.h"
 #include "tests/game/core/levels/VRNTinyLevels.h"
 #include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yGoldenText.h"
 
 namespace {
 
@@ -65,25 +67,6 @@ public:
     }
     int stops = 0;
 };
-
-// Ground, the start at the south end of column 0 and three flags ahead of
-// it, 20, 30 and 40 m north of the start.
-std::vector<std::string> StraightMap()
-{
-    std::vector<std::string> rows(6, std::string(6, '.'));
-    rows[5][0] = 'S';
-    rows[3][0] = rows[2][0] = rows[1][0] = 'F';
-    return rows;
-}
-
-VRNTinyLevel Straight(const std::string& base, int limitMs)
-{
-    std::vector<std::string> records = TinyRecords();
-    for (std::string& r : records)
-        if (r.rfind("long oneplayertime", 0) == 0)
-            r = "long oneplayertime " + std::to_string(limitMs);
-    return {base, records, StraightMap()};
-}
 
 class RecordingSound : public VRNBasicSound {
 public:
@@ -259,7 +242,8 @@ GamePlay* GamePlay::current = nullptr;
 // 'a' into first gear, Up held: the three flags in the order of the road.
 TEST_F(GamePlay, FlagsAreTakenInOrderAndTheLevelIsMadeASecondLater)
 {
-    Start({Straight("straight", 60000), Straight("straight2", 60000)}, "straight", "straight2", 2);
+    Start({StraightLevel("straight", 60000), StraightLevel("straight2", 60000)}, "straight",
+          "straight2", 2);
     struct Taken {
         int frame, clock, remaining, count;
         bool collectedSegment;
@@ -323,10 +307,59 @@ TEST_F(GamePlay, FlagsAreTakenInOrderAndTheLevelIsMadeASecondLater)
     EXPECT_LE(madeClock - taken[2].clock, 1000 + 5 * kFrameMs);
 }
 
+// The flag run, the level made, level 2 driven off the field and put back:
+// the game's saved state and the screen at frames 100, 500 and 1000 are
+// the same in every build (the golden trace).
+TEST_F(GamePlay, FlagRunMatchesTheGoldenStatesAndScreens)
+{
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
+    std::vector<std::string> lines;
+    bool level2 = false;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (Dialog<VRNLevelMadeDialog>())
+            Type(kKeyEnter);
+        if (game->currentLevel == 2 && !level2) {
+            level2 = true;
+            Type('a');
+        }
+        if (f == 100 || f == 500 || f == 1000) {
+            VRNGameState state;
+            std::memset(&state, 0, sizeof state);
+            game->StoreState(&state);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state);
+            char text[16];
+            for (size_t at = 0; at < sizeof state; at += 32) {
+                std::string line = "frame " + std::to_string(f) + " state";
+                for (size_t b = at; b < std::min(at + 32, sizeof state); ++b) {
+                    snprintf(text, sizeof text, " %02x", bytes[b]);
+                    line += text;
+                }
+                lines.push_back(line + "\n");
+            }
+            uint32_t hash = 2166136261u;  // FNV-1a over the pixels
+            for (uint16_t pixel : screen.Picture())
+                for (int shift : {0, 8})
+                    hash = (hash ^ ((pixel >> shift) & 0xFF)) * 16777619u;
+            snprintf(text, sizeof text, "%08x", hash);
+            lines.push_back("frame " + std::to_string(f) + " screen " + text + "\n");
+        }
+        if (f >= 1000)
+            Type(kKeyEscape);
+    };
+    frameLimit = 1200;
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_TRUE(level2);
+    ExpectGoldenLines(std::string(VARNELO_TEST_DATA_DIR) + "/VRNGameLoop_flagrun.txt", lines);
+}
+
 // Ten seconds in neutral: the race clock waits; then a gear starts it.
 TEST_F(GamePlay, TheRaceClockStartsWithTheFirstGear)
 {
-    Start({Straight("short", 5000)}, "short", "good");
+    Start({StraightLevel("short", 5000)}, "short", "good");
     int preStart = -1, timeOutFrame = -1;
     bool dialogBeforeGear = false;
     script = [&](int f) {
@@ -358,7 +391,7 @@ TEST_F(GamePlay, TheRaceClockStartsWithTheFirstGear)
 // Continue shows every flag collected and drives on without a clock.
 TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
 {
-    Start({Straight("short", 5000)}, "short", "good");
+    Start({StraightLevel("short", 5000)}, "short", "good");
     int timeouts = 0, raceAtTimeOut = 0, clockAfterRetry = -1, continueFrame = -1;
     script = [&](int f) {
         if (VRNTimeOutDialog* d = Dialog<VRNTimeOutDialog>()) {
@@ -408,7 +441,7 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
 // ignored during a countdown.
 TEST_F(GamePlay, CrashAndResetCountDownWithTheirFades)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     struct Row {
         int frame;
         int fade;
@@ -687,7 +720,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, Countdowns, ::testing::ValuesIn(kCountdownRow
 // afterwards is not taken again, and the level is made a second later.
 TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     int typedFrame = -1, madeFrame = -1, lowest = 3;
     script = [&](int f) {
         if (f == 2) {
@@ -716,7 +749,7 @@ TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
 // A wrong key sets a sequence back; sequence 5 doubles the gravity.
 TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     const float gravity = game->cars[0]->gravity;
     const struct {
         const char* keys;
@@ -754,7 +787,7 @@ TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
 // a working folder removed meanwhile gives no file and no pending text.
 TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     script = [&](int f) {
         if (f == 10 || f == 20)
             TypeText("vrnprint");
@@ -797,7 +830,7 @@ TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
 // Every field at its widest: the line stays inside its 128 bytes.
 TEST_F(GamePlay, StatusLineStaysInItsBuffer)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     ScreenSharedHook = [](yGraphics*) { return true; };
     game->statusMode = 1;
     game->clock = INT32_MAX;
@@ -828,7 +861,7 @@ TEST_F(GamePlay, StatusLineStaysInItsBuffer)
 // 0 and the level never be made).
 TEST_F(GamePlay, AFlagDrivenOverAfterTheAllFlagsSequenceIsNotTakenAgain)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     const float cell = game->grid->cellSize / 100.0f;  // m
     const float flagSouth = float(game->flagJ[0]) * cell;
     int sequenceFrame = -1, overFlagFrame = -1, madeFrame = -1, lowest = 3;
@@ -862,7 +895,7 @@ TEST_F(GamePlay, AFlagDrivenOverAfterTheAllFlagsSequenceIsNotTakenAgain)
 // keeps its flag, the clock runs on and car 1's view never fades.
 TEST_F(GamePlay, TwoPlayersOnlyTheCrashedCarGoesBack)
 {
-    Start({Straight("straight", 60000)}, "straight", "good", 6, 2);
+    Start({StraightLevel("straight", 60000)}, "straight", "good", 6, 2);
     const yVector3 start2 = game->cars[1]->position;
     int crashFrame = -1, resetFrame = -1, clockAtCrash = 0, fade0 = 0;
     float y1AtReset = 0.0f, distance2 = 0.0f;
@@ -915,7 +948,7 @@ TEST_F(GamePlay, TwoPlayersOnlyTheCrashedCarGoesBack)
 TEST_F(GamePlay, AStackTooSmallForTheGridFailsTheRun)
 {
     ASSERT_TRUE(smallStack.Create(16));
-    Start({Straight("straight", 60000)}, "straight", "good", 6, 1, &smallStack);
+    Start({StraightLevel("straight", 60000)}, "straight", "good", 6, 1, &smallStack);
     frameLimit = 100;
     const int stops = keys.stops;
     EXPECT_FALSE(game->Run());
@@ -930,7 +963,7 @@ TEST_F(GamePlay, AStackTooSmallForTheGridFailsTheRun)
 // was made again.
 TEST_F(GamePlay, FunctionKeysChangeTheSettingsWithinTheirLimits)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     struct Row {
         int key;
         bool filterPossible;
@@ -994,7 +1027,7 @@ TEST_F(GamePlay, FunctionKeysChangeTheSettingsWithinTheirLimits)
 // and the length stops at 250 and 2500 cm.
 TEST_F(GamePlay, CameraKeysTurnAndScaleTheExternalView)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     const float s = std::sin(kPi / 16.0f) * 1000.0f, c = std::cos(kPi / 16.0f) * 1000.0f;
     struct Row {
         int key;
@@ -1042,7 +1075,7 @@ TEST_F(GamePlay, CameraKeysTurnAndScaleTheExternalView)
 // "..." while more than 6 s are left.
 TEST_F(GamePlay, StatusTextsReadAsShown)
 {
-    Start({Straight("straight", 60000)}, "straight", "good");
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
     config.windowSize = 70;
     config.visibility = 800;
     config.textureFilter = 1;
@@ -1099,7 +1132,7 @@ TEST_F(GamePlay, StatusTextsReadAsShown)
 // place is touched.
 TEST_F(GamePlay, AFailedSaveFileWriteAfterALevelLosesNothing)
 {
-    Start({Straight("straight", 60000)}, "straight", "good", 2);
+    Start({StraightLevel("straight", 60000)}, "straight", "good", 2);
     const std::string blocker = temp.At("blocker");
     ASSERT_EQ(mkdir(blocker.c_str(), 0700), 0);
     WriteLines(blocker + "/kept", {"kept"});
