@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "game/core/VRNGame.h"
 #include "game/core/VRNGameState.h"
 #include "game/core/VRNGameWindow.h"
+#include "game/core/VRNGraphicsMode.h"
 #include "game/core/VRNInput.h"
 #include "game/core/VRNPlatformHooks.h"
 #include "game/core/VRNSound.h"
@@ -354,6 +356,109 @@ TEST_F(GamePlay, FlagRunMatchesTheGoldenStatesAndScreens)
     ASSERT_TRUE(game->Run()) << GetError();
     EXPECT_TRUE(level2);
     ExpectGoldenLines(std::string(VARNELO_TEST_DATA_DIR) + "/VRNGameLoop_flagrun.txt", lines);
+}
+
+// The second after the last flag: Escape and F1 are ignored (no help, the
+// run goes on), the dialog comes, OK starts level 2 at once, and the
+// seeded save file holds highest level 2.
+TEST_F(GamePlay, TheSecondAfterTheLastFlagIgnoresEscapeAndHelp)
+{
+    Start({StraightLevel("straight", 60000), StraightLevel("straight2", 60000)}, "straight",
+          "straight2", 2);
+    // A fresh save file, written once.
+    const std::string save = temp.At("varnelo.sav");
+    config.ReadFileAt(save.c_str(), GraphicsModesLX);
+    config.visibility = 400;
+    config.windowSize = 100;
+    config.highestLevel = 1;
+    ASSERT_TRUE(config.WriteFile()) << GetError();
+    ASSERT_EQ(config.fileLoaded, 1);
+    int lastFlagFrame = -1, madeFrame = -1, okFrame = -1, level2Frame = -1, level2Clock = -1;
+    bool help = false;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (lastFlagFrame < 0 && game->flagsRemaining == 0)
+            lastFlagFrame = f;
+        if (lastFlagFrame > 0 && f == lastFlagFrame + 10)
+            Type(kKeyEscape);
+        if (lastFlagFrame > 0 && f == lastFlagFrame + 20)
+            Type(FKey(1));
+        help = help || Dialog<VRNHelpDialog>();
+        if (Dialog<VRNLevelMadeDialog>()) {
+            if (madeFrame < 0)
+                madeFrame = f;
+            if (f == madeFrame + 5) {
+                Type(kKeyEnter);
+                okFrame = f;
+            }
+        }
+        if (game->currentLevel == 2 && level2Frame < 0) {
+            level2Frame = f;
+            level2Clock = game->clock;
+            Hold(kKeyUp, false);
+        }
+        if (level2Frame > 0 && f == level2Frame + 5)
+            Type(kKeyEscape);
+    };
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(lastFlagFrame, 0);
+    EXPECT_FALSE(help);
+    EXPECT_NEAR((madeFrame - lastFlagFrame) * kFrameMs, 1000, 3 * kFrameMs);
+    ASSERT_GT(okFrame, 0);
+    EXPECT_LE(level2Frame - okFrame, 3);  // the dialog closes; no other comes
+    EXPECT_EQ(level2Clock, 0);
+    EXPECT_EQ(game->currentLevel, 2);
+    EXPECT_TRUE(game->ready);
+    auto saved = std::make_unique<VRNConfig>();
+    std::memset(saved.get(), 0, sizeof *saved);
+    saved->ReadFileAt(save.c_str(), GraphicsModesLX);
+    EXPECT_EQ(saved->fileLoaded, 1);
+    EXPECT_EQ(saved->highestLevel, 2);
+}
+
+// F1 in play: the help dialog for two seconds, then play goes on from the
+// game time it left (the frame clock starts afresh, at most its lead of
+// 80 ms ahead), with the inputs stopped meanwhile.
+TEST_F(GamePlay, HelpPausesPlayWithoutAClockJump)
+{
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
+    int helpFrame = -1, closedFrame = -1, clockAtHelp = -1;
+    std::vector<int> clocksAfter;
+    int stopsAtHelp = -1;
+    script = [&](int f) {
+        if (f == 50)
+            Type(FKey(1));
+        if (Dialog<VRNHelpDialog>()) {
+            if (helpFrame < 0) {
+                helpFrame = f;
+                clockAtHelp = game->clock;
+                stopsAtHelp = keys.stops;
+            }
+            if (f == helpFrame + 100) {
+                Type(kKeyEscape);
+                closedFrame = f;
+            }
+            return;
+        }
+        if (closedFrame > 0 && clocksAfter.size() < 5)
+            clocksAfter.push_back(game->clock);
+        if (closedFrame > 0 && clocksAfter.size() == 5)
+            Type(kKeyEscape);
+    };
+    frameLimit = 1000;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(helpFrame, 0);
+    ASSERT_EQ(clocksAfter.size(), 5u);
+    EXPECT_GT(stopsAtHelp, 0);
+    // Two seconds of help, at most a frame of game time; then frames of 20
+    // ms and the clock's lead.
+    EXPECT_LE(clocksAfter[0] - clockAtHelp, kFrameMs);
+    EXPECT_LE(clocksAfter.back() - clocksAfter[0],
+              int(clocksAfter.size() - 1) * kFrameMs + VRNFrameClock::kMaxLead);
+    EXPECT_TRUE(game->ready);
 }
 
 // Ten seconds in neutral: the race clock waits; then a gear starts it.
@@ -788,14 +893,35 @@ TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
 TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
 {
     Start({StraightLevel("straight", 60000)}, "straight", "good");
+    int differences = -1;
     script = [&](int f) {
         if (f == 10 || f == 20)
             TypeText("vrnprint");
         if (f == 30)
             Type(kKeyEscape);
+        if (differences < 0 && FileExists("snap0000.bmp")) {
+            // Written at the end of the last frame: the screen is as it was.
+            yPalette* palette = nullptr;
+            yBitmap* shot = nullptr;
+            ASSERT_TRUE(LoadBMP(&palette, &shot, "snap0000.bmp", &screen.driver)) << GetError();
+            differences = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    differences += shot->GetPixel(x, y) == screen.At(x, y) ? 0 : 1;
+            shot->Done();
+            delete shot;
+        }
     };
     ASSERT_TRUE(game->Run()) << GetError();
     EXPECT_FALSE(GetError() && *GetError()) << GetError();
+    EXPECT_EQ(differences, 0);
+    // ImageMagick reads it as a 640 x 480 picture of three 8-bit channels.
+    FILE* identify = popen("identify -format '%m %w %h %z %[channels]' snap0000.bmp", "r");
+    ASSERT_NE(identify, nullptr);
+    char said[128] = {};
+    const size_t n = fread(said, 1, sizeof said - 1, identify);
+    EXPECT_EQ(pclose(identify), 0);
+    EXPECT_STREQ(std::string(said, n).c_str(), "BMP3 640 480 8 srgb");
     for (const char* name : {"snap0000.bmp", "snap0001.bmp"}) {
         int w = 0, h = 0, bits = 0;
         ASSERT_TRUE(ReadBMPInfo(&w, &h, &bits, name)) << name << GetError();
