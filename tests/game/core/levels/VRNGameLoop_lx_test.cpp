@@ -498,11 +498,14 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
 {
     Start({StraightLevel("short", 5000)}, "short", "good");
     int timeouts = 0, raceAtTimeOut = 0, clockAfterRetry = -1, continueFrame = -1;
+    const yVector3 start = game->cars[0]->position;
+    float movedAtTimeOut = 0.0f, fromStartAfterRetry = -1.0f;
     script = [&](int f) {
         if (VRNTimeOutDialog* d = Dialog<VRNTimeOutDialog>()) {
             if (d->result == 0 && f % 2 == 0) {
                 if (timeouts++ == 0) {
                     raceAtTimeOut = game->clock - game->preStartTime;
+                    movedAtTimeOut = game->cars[0]->position.y - start.y;
                     d->result = 1;  // Retry
                 } else {
                     d->result = 2;  // Continue
@@ -512,6 +515,8 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
         }
         if (timeouts == 1 && clockAfterRetry < 0) {
             clockAfterRetry = game->clock;
+            const yVector3& at = game->cars[0]->position;
+            fromStartAfterRetry = std::hypot(at.x - start.x, at.y - start.y);
             EXPECT_EQ(game->flagsRemaining, 3);
             Type('a');
         }
@@ -530,6 +535,9 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
     EXPECT_GT(raceAtTimeOut, 5000);
     EXPECT_LE(raceAtTimeOut, 5000 + 2 * kFrameMs);
     EXPECT_LE(clockAfterRetry, 2 * kFrameMs);
+    EXPECT_GT(movedAtTimeOut, 5.0f);  // first gear crept on; Retry puts it back
+    EXPECT_GE(fromStartAfterRetry, 0.0f);
+    EXPECT_LT(fromStartAfterRetry, 0.5f);
     EXPECT_TRUE(game->freeDrive);
     EXPECT_EQ(game->flagsRemaining, 0);
     for (int f = 0; f < game->flagCount; ++f) {
