@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         yX11ServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(temp.Made());
         ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
         ASSERT_EQ(chdir(temp.Path().c_str()), 0);
@@ -48,8 +50,11 @@ protected:
     void TearDown() override
     {
         GameFrameHook = nullptr;
-        input.Key(XK_Up, false);
-        EXPECT_EQ(chdir(oldDir), 0);
+        if (input.GetDisplay())
+            input.Key(XK_Up, false);
+        if (oldDir[0]) {
+            EXPECT_EQ(chdir(oldDir), 0);
+        }
         ClearError();
         yX11ServerSuite::TearDown();
     }
