@@ -13,14 +13,20 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine3d/yObjArrayOfSeg.h"
+#include "game/core/VRN3DWindow.h"
+#include "game/core/VRNBubbleSource.h"
 #include "game/core/VRNCar.h"
 #include "game/core/VRNConfig.h"
 #include "game/core/VRNGame.h"
+#include "game/core/VRNGameState.h"
 #include "game/core/VRNGameWindow.h"
+#include "game/core/VRNGraphicsMode.h"
 #include "game/core/VRNInput.h"
 #include "game/core/VRNPlatformHooks.h"
 #include "game/core/VRNSound.h"
@@ -37,6 +43,7 @@
 #include "lib/res/yResTypes.h"
 #include "tests/game/core/levels/VRNTinyLevels.h"
 #include "tests/support/VRNScreenHarness.h"
+#include "tests/support/yGoldenText.h"
 
 namespace {
 
@@ -302,6 +309,158 @@ TEST_F(GamePlay, FlagsAreTakenInOrderAndTheLevelIsMadeASecondLater)
     EXPECT_LE(madeClock - taken[2].clock, 1000 + 5 * kFrameMs);
 }
 
+// The flag run, the level made, level 2 driven off the field and put back:
+// the game's saved state and the screen at frames 100, 500 and 1000 are
+// the same in every build (the golden trace).
+TEST_F(GamePlay, FlagRunMatchesTheGoldenStatesAndScreens)
+{
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
+    std::vector<std::string> lines;
+    bool level2 = false;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (Dialog<VRNLevelMadeDialog>())
+            Type(kKeyEnter);
+        if (game->currentLevel == 2 && !level2) {
+            level2 = true;
+            Type('a');
+        }
+        if (f == 100 || f == 500 || f == 1000) {
+            VRNGameState state;
+            std::memset(&state, 0, sizeof state);
+            game->StoreState(&state);
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&state);
+            char text[16];
+            for (size_t at = 0; at < sizeof state; at += 32) {
+                std::string line = "frame " + std::to_string(f) + " state";
+                for (size_t b = at; b < std::min(at + 32, sizeof state); ++b) {
+                    snprintf(text, sizeof text, " %02x", bytes[b]);
+                    line += text;
+                }
+                lines.push_back(line + "\n");
+            }
+            uint32_t hash = 2166136261u;  // FNV-1a over the pixels
+            for (uint16_t pixel : screen.Picture())
+                for (int shift : {0, 8})
+                    hash = (hash ^ ((pixel >> shift) & 0xFF)) * 16777619u;
+            snprintf(text, sizeof text, "%08x", hash);
+            lines.push_back("frame " + std::to_string(f) + " screen " + text + "\n");
+        }
+        if (f >= 1000)
+            Type(kKeyEscape);
+    };
+    frameLimit = 1200;
+    ASSERT_TRUE(game->Run()) << GetError();
+    EXPECT_TRUE(level2);
+    ExpectGoldenLines(std::string(VARNELO_TEST_DATA_DIR) + "/VRNGameLoop_flagrun.txt", lines);
+}
+
+// The second after the last flag: Escape and F1 are ignored (no help, the
+// run goes on), the dialog comes, OK starts level 2 at once, and the
+// seeded save file holds highest level 2.
+TEST_F(GamePlay, TheSecondAfterTheLastFlagIgnoresEscapeAndHelp)
+{
+    Start({StraightLevel("straight", 60000), StraightLevel("straight2", 60000)}, "straight",
+          "straight2", 2);
+    // A fresh save file, written once.
+    const std::string save = temp.At("varnelo.sav");
+    config.ReadFileAt(save.c_str(), GraphicsModesLX);
+    config.visibility = 400;
+    config.windowSize = 100;
+    config.highestLevel = 1;
+    ASSERT_TRUE(config.WriteFile()) << GetError();
+    ASSERT_EQ(config.fileLoaded, 1);
+    int lastFlagFrame = -1, madeFrame = -1, okFrame = -1, level2Frame = -1, level2Clock = -1;
+    bool help = false;
+    script = [&](int f) {
+        if (f == 2) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (lastFlagFrame < 0 && game->flagsRemaining == 0)
+            lastFlagFrame = f;
+        if (lastFlagFrame > 0 && f == lastFlagFrame + 10)
+            Type(kKeyEscape);
+        if (lastFlagFrame > 0 && f == lastFlagFrame + 20)
+            Type(FKey(1));
+        help = help || Dialog<VRNHelpDialog>();
+        if (Dialog<VRNLevelMadeDialog>()) {
+            if (madeFrame < 0)
+                madeFrame = f;
+            if (f == madeFrame + 5) {
+                Type(kKeyEnter);
+                okFrame = f;
+            }
+        }
+        if (game->currentLevel == 2 && level2Frame < 0) {
+            level2Frame = f;
+            level2Clock = game->clock;
+            Hold(kKeyUp, false);
+        }
+        if (level2Frame > 0 && f == level2Frame + 5)
+            Type(kKeyEscape);
+    };
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(lastFlagFrame, 0);
+    EXPECT_FALSE(help);
+    EXPECT_NEAR((madeFrame - lastFlagFrame) * kFrameMs, 1000, 3 * kFrameMs);
+    ASSERT_GT(okFrame, 0);
+    EXPECT_LE(level2Frame - okFrame, 3);  // the dialog closes; no other comes
+    EXPECT_EQ(level2Clock, 0);
+    EXPECT_EQ(game->currentLevel, 2);
+    EXPECT_TRUE(game->ready);
+    auto saved = std::make_unique<VRNConfig>();
+    std::memset(saved.get(), 0, sizeof *saved);
+    saved->ReadFileAt(save.c_str(), GraphicsModesLX);
+    EXPECT_EQ(saved->fileLoaded, 1);
+    EXPECT_EQ(saved->highestLevel, 2);
+}
+
+// F1 in play: the help dialog for two seconds, then play goes on from the
+// game time it left (the frame clock starts afresh, at most its lead of
+// 80 ms ahead), with the inputs stopped meanwhile.
+TEST_F(GamePlay, HelpPausesPlayWithoutAClockJump)
+{
+    Start({StraightLevel("straight", 60000)}, "straight", "good");
+    int helpFrame = -1, closedFrame = -1, clockAtHelp = -1;
+    std::vector<int> clocksAfter;
+    int stopsAtHelp = -1;
+    script = [&](int f) {
+        if (f == 50)
+            Type(FKey(1));
+        if (Dialog<VRNHelpDialog>()) {
+            if (helpFrame < 0) {
+                helpFrame = f;
+                clockAtHelp = game->clock;
+                stopsAtHelp = keys.stops;
+            }
+            if (f == helpFrame + 100) {
+                Type(kKeyEscape);
+                closedFrame = f;
+            }
+            return;
+        }
+        if (closedFrame > 0 && clocksAfter.size() < 5)
+            clocksAfter.push_back(game->clock);
+        if (closedFrame > 0 && clocksAfter.size() == 5)
+            Type(kKeyEscape);
+    };
+    frameLimit = 1000;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(helpFrame, 0);
+    ASSERT_EQ(clocksAfter.size(), 5u);
+    EXPECT_GT(stopsAtHelp, 0);
+    // Two seconds of help, at most a frame of game time; then frames of 20
+    // ms and the clock's lead.
+    EXPECT_LE(clocksAfter[0] - clockAtHelp, kFrameMs);
+    EXPECT_LE(clocksAfter.back() - clocksAfter[0],
+              int(clocksAfter.size() - 1) * kFrameMs + VRNFrameClock::kMaxLead);
+    EXPECT_TRUE(game->ready);
+}
+
 // Ten seconds in neutral: the race clock waits; then a gear starts it.
 TEST_F(GamePlay, TheRaceClockStartsWithTheFirstGear)
 {
@@ -339,11 +498,14 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
 {
     Start({StraightLevel("short", 5000)}, "short", "good");
     int timeouts = 0, raceAtTimeOut = 0, clockAfterRetry = -1, continueFrame = -1;
+    const yVector3 start = game->cars[0]->position;
+    float movedAtTimeOut = 0.0f, fromStartAfterRetry = -1.0f;
     script = [&](int f) {
         if (VRNTimeOutDialog* d = Dialog<VRNTimeOutDialog>()) {
             if (d->result == 0 && f % 2 == 0) {
                 if (timeouts++ == 0) {
                     raceAtTimeOut = game->clock - game->preStartTime;
+                    movedAtTimeOut = game->cars[0]->position.y - start.y;
                     d->result = 1;  // Retry
                 } else {
                     d->result = 2;  // Continue
@@ -353,6 +515,8 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
         }
         if (timeouts == 1 && clockAfterRetry < 0) {
             clockAfterRetry = game->clock;
+            const yVector3& at = game->cars[0]->position;
+            fromStartAfterRetry = std::hypot(at.x - start.x, at.y - start.y);
             EXPECT_EQ(game->flagsRemaining, 3);
             Type('a');
         }
@@ -371,6 +535,9 @@ TEST_F(GamePlay, TimeOutRetriesOrDrivesOnFreely)
     EXPECT_GT(raceAtTimeOut, 5000);
     EXPECT_LE(raceAtTimeOut, 5000 + 2 * kFrameMs);
     EXPECT_LE(clockAfterRetry, 2 * kFrameMs);
+    EXPECT_GT(movedAtTimeOut, 5.0f);  // first gear crept on; Retry puts it back
+    EXPECT_GE(fromStartAfterRetry, 0.0f);
+    EXPECT_LT(fromStartAfterRetry, 0.5f);
     EXPECT_TRUE(game->freeDrive);
     EXPECT_EQ(game->flagsRemaining, 0);
     for (int f = 0; f < game->flagCount; ++f) {
@@ -453,6 +620,215 @@ TEST_F(GamePlay, CrashAndResetCountDownWithTheirFades)
     EXPECT_NEAR((f9Reset - f9Frame) * kFrameMs, 2400 - 1200 + 2 * kFrameMs, 3 * kFrameMs);
 }
 
+// The countdowns of a crash into a wall at 20 m/s, of sinking in the lake
+// and of F9, one a row: the countdown (plus the frame's game time) on real
+// time, the fades frame by frame, the level started again below 1200 ms
+// (flags, grid entries, clock and car), no Present while the view fades,
+// the sound, cracks or bubbles, and F9 ignored while a countdown runs.
+struct CountdownRow {
+    const char* what;
+    const char* level;
+    uint32_t bit;
+    int countdown;
+    uint32_t effects;  // the sound's effects while it runs; 0: the car's own
+    int flagsTaken;    // before the event
+    bool cracks, bubbles;
+};
+
+const CountdownRow kCountdownRows[] = {
+    {"crash", "wall", kCarEventCrash, 5000, kSoundCrash, 2, true, false},
+    {"sinking", "lake", kCarEventSinking, 5000, kSoundSinking, 0, false, true},
+    {"F9", "wall", 8, 2400, 0, 0, false, false},
+};
+
+class Countdowns : public GamePlay, public ::testing::WithParamInterface<CountdownRow> {};
+
+// Start 'S', two flags, a wall across the road at 45 m and a flag behind it.
+std::vector<std::string> WallMap()
+{
+    return {"F.....", "WWWWWW", "......", "F.....", "F.....", "S....."};
+}
+
+// Ground 4 m high with the start, three flags and a lake of four cells
+// whose shared corner lies at 0 m, 40 m east and north of the start's.
+std::vector<std::string> LakeMap()
+{
+    return {"F.....", "F..~~.", "F..~~.", "......", "......", "S....."};
+}
+
+std::vector<std::string> LakeHeights()
+{
+    std::vector<std::string> rows(7, "4444444");
+    rows[2][4] = '0';
+    return rows;
+}
+
+void PrintTo(const CountdownRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
+// The 3D views of a window's tree.
+void FindViews(yWindow* w, std::vector<VRN3DWindow*>* views)
+{
+    for (yWindow* c = w->GetFirstChild(); c; c = c->GetNext()) {
+        if (VRN3DWindow* v = dynamic_cast<VRN3DWindow*>(c))
+            views->push_back(v);
+        FindViews(c, views);
+    }
+}
+
+// Pale bright pixels, as the cracks draw them: no part of the levels'
+// ground or sky is that bright.
+int CrackPixels(const VRNScreenHarness& screen)
+{
+    int n = 0;
+    for (uint16_t p : screen.Picture()) {
+        const int r = (p >> 11) * 255 / 31, g = ((p >> 5) & 63) * 255 / 63, b = (p & 31) * 255 / 31;
+        n += std::max({r, g, b}) >= 250 && std::min({r, g, b}) >= 170 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_P(Countdowns, RunOnRealTimeWithTheirFadesAndStartTheLevelAgain)
+{
+    const CountdownRow& row = GetParam();
+    std::vector<std::string> wallRecords = TinyRecords(), lakeRecords = TinyRecords();
+    for (const std::string& r : WallRecords())
+        wallRecords.push_back(r);
+    for (const std::string& r : LakeRecords())
+        lakeRecords.push_back(r);
+    Start({{"wall", wallRecords, WallMap(), {"legend W wall 1"}},
+           {"lake", lakeRecords, LakeMap(), {"water 3", "legend ~ lake"}, LakeHeights()}},
+          row.level, "good");
+    const yVector3 start = game->cars[0]->position;
+    const float cell = game->grid->cellSize / 100.0f;  // m
+    struct Seen {
+        int fade, presents, remaining, clock, preStart, cracks, bubbles;
+        uint32_t bits;
+        float fromStart;
+        bool flagSegments;
+    };
+    std::vector<Seen> seen(1);  // by frame
+    int startFrame = -1, lastFrame = 1000000;
+    bool pushed = false;
+    script = [&](int f) {
+        const VRNCar* car = game->cars[0];
+        Seen s = {game->fade[0],
+                  screen.driver.GetPresentCount(),
+                  game->flagsRemaining,
+                  game->clock,
+                  game->preStartTime,
+                  0,
+                  0,
+                  car->eventBits,
+                  std::hypot(car->position.x - start.x, car->position.y - start.y),
+                  true};
+        for (int k = 0; k < game->flagCount; ++k)
+            s.flagSegments =
+                s.flagSegments &&
+                game->grid->Entry(game->flagI[k], game->flagJ[k], game->flagK[k]).segment ==
+                    game->flagSegment[k];
+        std::vector<VRN3DWindow*> views;
+        if (game->gameWindow && game->gameWindow->playerWindows[0])
+            FindViews(game->gameWindow->playerWindows[0], &views);
+        EXPECT_EQ(views.size(), game->gameWindow ? 1u : 0u);
+        for (const VRN3DWindow* v : views)
+            for (const VRNBubbleSource& b : v->bubbles)
+                s.bubbles += (v->lastEventBits & kCarEventSinking) ? b.count : 0;
+        const int m = startFrame < 0 ? -1 : f - startFrame;
+        if (m == 20 || f == 5)
+            s.cracks = CrackPixels(screen);
+        seen.push_back(s);
+
+        if (startFrame < 0 && (car->eventBits & row.bit)) {
+            // Seen at the start of the frame after the one that set it; a
+            // key's bit counts from this frame.
+            startFrame = row.bit == 8 ? f : f - 1;
+            lastFrame = startFrame + row.countdown / kFrameMs + 30;
+        }
+        if (f == 2 && std::strcmp(row.level, "wall") == 0 && row.bit != 8) {
+            Type('a');
+            Hold(kKeyUp, true);
+        }
+        if (!pushed && row.bit == kCarEventCrash && car->position.y > 3.0f * cell) {
+            pushed = true;  // 20 m/s towards the wall
+            VRNCar* c = game->cars[0];
+            c->momentum = {0.0f, 20.0f * c->mass, 0.0f};
+            c->velocity = {0.0f, 20.0f, 0.0f};
+            for (float& w : c->wheelSpeed)
+                w = 20.0f;
+        }
+        if (f == 10 && row.bit == kCarEventSinking) {
+            const yVector3 at = {4.0f * cell * 100.0f, 4.0f * cell * 100.0f, 60.0f};
+            const yVector3 forward = {0.0f, 1.0f, 0.0f}, up = {0.0f, 0.0f, 1.0f};
+            game->cars[0]->Place(game->grid, nullptr, false, &at, &forward, &up);
+        }
+        if (f == 10 && row.bit == 8)
+            Type(kKeyF9);
+        if (m == 30 || m == row.countdown / kFrameMs - 50)
+            Type(kKeyF9);  // both ignored: the countdown runs
+        if (f == lastFrame)
+            Type(kKeyEscape);
+    };
+    frameLimit = 2000;
+    ASSERT_TRUE(game->Run()) << GetError();
+    ASSERT_GT(startFrame, 0) << row.what;
+    ASSERT_LT(size_t(lastFrame), seen.size());
+    EXPECT_EQ(game->flagCount - seen[size_t(startFrame)].remaining, row.flagsTaken) << row.what;
+    if (row.bit == kCarEventCrash) {
+        EXPECT_GT(seen[size_t(startFrame)].fromStart, 3.0f * cell);  // at the wall
+    }
+
+    // The countdown's value after frame n shows in the fade seen at n + 1.
+    const int dt = seen[size_t(startFrame + 1)].clock - seen[size_t(startFrame)].clock;
+    EXPECT_GT(dt, 0);
+    int resetFrame = -1;
+    for (int n = startFrame; n < lastFrame; ++n) {
+        const int t = std::max(row.countdown + dt - kFrameMs * (n - startFrame + 1), 0);
+        const int fade = t > 2399 ? 0 : t >= 1200 ? (2400 - t) / 12 : -t / 12;
+        const Seen& s = seen[size_t(n + 1)];
+        EXPECT_EQ(s.fade, fade) << row.what << " t " << t;
+        if (resetFrame < 0 && t < 1200)
+            resetFrame = n;
+        if (resetFrame < 0) {
+            EXPECT_NE(s.bits & row.bit, 0u) << row.what << " t " << t;
+        } else {
+            EXPECT_EQ(s.bits, 0u) << row.what << " t " << t;  // F9 was ignored
+        }
+        // While the view fades the frames are not presented.
+        if (seen[size_t(n)].fade != 0 && s.fade != 0) {
+            EXPECT_EQ(s.presents, seen[size_t(n)].presents) << row.what << " t " << t;
+        }
+        // The sound: no engine and the event's effect only.
+        const VRNCarSoundState& sound0 = sound.frames[0][size_t(n - 1)];
+        if (row.effects && (resetFrame < 0 || n == resetFrame)) {
+            EXPECT_EQ(sound0.engineRpm, 0.0f) << row.what << " t " << t;
+            EXPECT_EQ(sound0.effects, row.effects) << row.what << " t " << t;
+        }
+    }
+    ASSERT_GT(resetFrame, 0);
+    // The level started again in the frame of the reset.
+    const Seen& after = seen[size_t(resetFrame + 1)];
+    EXPECT_EQ(after.remaining, game->flagCount) << row.what;
+    EXPECT_TRUE(after.flagSegments) << row.what;
+    EXPECT_EQ(after.clock, 0) << row.what;
+    EXPECT_EQ(after.preStart, 0) << row.what;
+    EXPECT_LT(after.fromStart, 0.5f) << row.what;
+    EXPECT_GT(seen[size_t(startFrame)].presents, seen[5].presents);
+    EXPECT_GT(seen[size_t(lastFrame)].presents, after.presents);
+    // Cracks over the view after a crash, bubbles while the car sinks.
+    const Seen& during = seen[size_t(startFrame + 20)];
+    EXPECT_EQ(during.cracks > seen[5].cracks + 1000, row.cracks)
+        << row.what << " " << during.cracks;
+    EXPECT_EQ(during.bubbles > 0, row.bubbles) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(GamePlay, Countdowns, ::testing::ValuesIn(kCountdownRows),
+                         [](const ::testing::TestParamInfo<CountdownRow>& info) {
+                             return std::string(info.param.bit == 8 ? "F9" : info.param.what);
+                         });
+
 // Sequence 4 marks every flag and shows it collected: a flag driven over
 // afterwards is not taken again, and the level is made a second later.
 TEST_F(GamePlay, AllFlagsSequenceThenAFlagDrivenOverMakesTheLevel)
@@ -525,14 +901,35 @@ TEST_F(GamePlay, KeySequencesResetOnAWrongKey)
 TEST_F(GamePlay, ScreenshotsTakeTheFirstFreeNumber)
 {
     Start({StraightLevel("straight", 60000)}, "straight", "good");
+    int differences = -1;
     script = [&](int f) {
         if (f == 10 || f == 20)
             TypeText("vrnprint");
         if (f == 30)
             Type(kKeyEscape);
+        if (differences < 0 && FileExists("snap0000.bmp")) {
+            // Written at the end of the last frame: the screen is as it was.
+            yPalette* palette = nullptr;
+            yBitmap* shot = nullptr;
+            ASSERT_TRUE(LoadBMP(&palette, &shot, "snap0000.bmp", &screen.driver)) << GetError();
+            differences = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    differences += shot->GetPixel(x, y) == screen.At(x, y) ? 0 : 1;
+            shot->Done();
+            delete shot;
+        }
     };
     ASSERT_TRUE(game->Run()) << GetError();
     EXPECT_FALSE(GetError() && *GetError()) << GetError();
+    EXPECT_EQ(differences, 0);
+    // ImageMagick reads it as a 640 x 480 picture of three 8-bit channels.
+    FILE* identify = popen("identify -format '%m %w %h %z %[channels]' snap0000.bmp", "r");
+    ASSERT_NE(identify, nullptr);
+    char said[128] = {};
+    const size_t n = fread(said, 1, sizeof said - 1, identify);
+    EXPECT_EQ(pclose(identify), 0);
+    EXPECT_STREQ(std::string(said, n).c_str(), "BMP3 640 480 8 srgb");
     for (const char* name : {"snap0000.bmp", "snap0001.bmp"}) {
         int w = 0, h = 0, bits = 0;
         ASSERT_TRUE(ReadBMPInfo(&w, &h, &bits, name)) << name << GetError();

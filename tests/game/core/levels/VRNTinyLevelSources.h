@@ -17,6 +17,8 @@ struct VRNTinyLevel {
     std::string base;  // the level file is base + "16.yrc"
     std::vector<std::string> records;
     std::vector<std::string> map;
+    std::vector<std::string> header = {};   // more map lines: legends, water
+    std::vector<std::string> heights = {};  // vertex rows, top first; empty: all 0
 };
 
 // Ground '.', start 'S' and flag 'F' cells of 10 m; every looked-up name is
@@ -62,6 +64,38 @@ inline std::vector<std::string> TinyMap(int flags, int starts = 1)
     return rows;
 }
 
+// A stone wall 2 m high and 1 m thick across the middle of its cell, drawn
+// as 'W' (turned a quarter: across a road along j).
+inline std::vector<std::string> WallRecords()
+{
+    return {
+        "segattribute wallattr 150 120 100 2 0 0",
+        "texture stonemat 150 128 108 0.9 0.02",
+        "texture stonetopmat 176 160 140 0.9 0.02",
+        "obj_seg_polyhedra wall wallattr 1000 1 1 - 0 0 0 0 1 0 0 0 1 1 0 0 0 1 0 0 0.45 0 0 0 "
+        "0.55 0 0 0 0.55 1 0 0 0.45 1 0 0 0.45 0 0.2 0 0.55 0 0.2 0 0.55 1 0.2 0 0.45 1 0.2 0 | "
+        "groundmat 0 1 0 0 64 0 0 0 3 2 1 | stonetopmat 0 1 0 0 64 0 0 8 11 10 9 | stonemat 0 1 0 "
+        "0 64 0 0 4 8 9 5 | stonemat 0 1 0 0 64 0 0 7 6 10 11 | stonemat 0 1 0 0 64 0 0 5 9 10 6 | "
+        "stonemat 0 1 0 0 64 0 0 4 7 11 8",
+    };
+}
+
+// A lake of water 3 m high, drawn as '~' (header "water 3", "legend ~ lake"),
+// in a basin that the level's heights make.
+inline std::vector<std::string> LakeRecords()
+{
+    return {
+        "segattribute waterattr 40 80 200 2 0 1",
+        "texture lakedry 96 150 64 1.0 0.02",
+        "texture lakeshore 196 180 120 0.8 0.04",
+        "texture lakebed 92 84 60 0.6 0.05",
+        "texture watertop 40 90 170 0.5 0.1",
+        "texture waterbottom 70 130 190 0.5 0.1",
+        "obj_seg_water lake waterattr 1000 1 1 - ground 60 lakedry lakeshore lakebed watertop "
+        "waterbottom",
+    };
+}
+
 inline void WriteLines(const std::string& path, const std::vector<std::string>& lines)
 {
     std::ofstream out(path);
@@ -79,17 +113,14 @@ inline bool BuildTinyLevelsIn(const std::string& dir, const std::string& resDir,
         return false;
     for (const VRNTinyLevel& level : levels) {
         const size_t n = level.map.size();
-        std::vector<std::string> map = {"cell 1000",
-                                        "area 1",
-                                        "step 100",
-                                        "legend . ground",
-                                        "legend S start",
-                                        "legend F flag",
-                                        "map " + std::to_string(n)};
+        std::vector<std::string> map = {"cell 1000",       "area 1",         "step 100",
+                                        "legend . ground", "legend S start", "legend F flag"};
+        map.insert(map.end(), level.header.begin(), level.header.end());
+        map.push_back("map " + std::to_string(n));
         map.insert(map.end(), level.map.begin(), level.map.end());
         map.push_back("heights");
         for (size_t r = 0; r <= n; ++r)
-            map.push_back(std::string(n + 1, '0'));
+            map.push_back(r < level.heights.size() ? level.heights[r] : std::string(n + 1, '0'));
         WriteLines(dir + "/" + level.base + "_map.txt", map);
         std::vector<std::string> records = {"file " + level.base + "16.yrc"};
         records.insert(records.end(), level.records.begin(), level.records.end());
