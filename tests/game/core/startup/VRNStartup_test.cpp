@@ -1,6 +1,7 @@
 // The start-up, shut-down and interface step in-process: a memory driver
-// with scripted devices and the silent sound driver stand for the program's
-// drivers, over the builder's res/ (or a damaged copy of it).
+// with scripted devices, the silent sound driver and the scripted Linux
+// joysticks stand for the program's drivers, over the builder's res/ (or a
+// damaged copy of it).
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,12 +23,20 @@
 #include "game/core/VRNGameState.h"
 #include "game/core/VRNGraphicsMode.h"
 #include "game/core/VRNPlatform.h"
+#include "game/core/VRNPlatformHooks.h"
+#include "game/screens/VRNCaliJoyDialog.h"
+#include "game/screens/VRNMainMenu.h"
+#include "game/screens/VRNTitle.h"
 #include "lib/base/yError.h"
+#include "lib/base/yNewInit.h"
 #include "lib/base/yTimer.h"
 #include "lib/dev/yKeyboard.h"
 #include "lib/dev/ySoundDrv.h"
+#include "lib/gui/yBackgroundWindow.h"
+#include "platform/x11/yJoystickLinux.h"
 #include "tests/support/yTempFolder.h"
 #include "tests/support/yTestInput.h"
+#include "tests/support/yTestLinuxJoystick.h"
 
 // The test program's own part: the Linux mode table over memory drivers.
 const VRNGraphicsModeTable& GraphicsModes = GraphicsModesLX;
@@ -34,24 +45,84 @@ namespace {
 
 std::vector<std::string> shownErrors;  // by ShowPendingError
 int boxAnswer = -1;                    // the platform box: -1 none
+bool removeHomeAfterRead = false;      // the save file read, its folder goes
+
+// The nothrow allocations counted, and the one numbered failAt (from 1)
+// refused; 0 refuses none.
+long nothrowCount = 0;
+long failAt = 0;
+
+void* CountedNew(size_t n, void* (*allocate)(size_t))
+{
+    if (++nothrowCount == failAt)
+        return nullptr;
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// The memory driver calls this at every interface step that repaints (and
+// in the error box's loop), where the test plays its part.
+std::function<void()> onStep;
+
+class ScriptedDriver : public yTestInputDriver {
+public:
+    bool RepaintNeeded() override
+    {
+        if (onStep)
+            onStep();
+        return yTestInputDriver::RepaintNeeded();
+    }
+    bool SetupKeyboard(yKeyboard** out) override
+    {
+        if (noKeyboard) {
+            SetError("no keyboard\n");
+            return false;
+        }
+        return yTestInputDriver::SetupKeyboard(out);
+    }
+    static bool noKeyboard;
+};
+bool ScriptedDriver::noKeyboard = false;
 
 class MemoryFactory : public VRNDriverFactory {
 public:
     yGraphics* CreateGraphics(const VRNGraphicsMode&) override
     {
-        auto* driver = new yTestInputDriver;
+        if (failGraphics) {
+            SetError("no graphics here\n");
+            return nullptr;
+        }
+        auto* driver = new ScriptedDriver;
         driver->Init();
         return driver;
     }
     ySoundDrv* CreateSound(int, const char*) override
     {
+        if (failSound) {
+            SetError("no sound here\n");
+            return nullptr;
+        }
         auto* driver = new ySoundDrv16;
         driver->Init();
         return driver;
     }
+    bool failGraphics = false;
+    bool failSound = false;
 } factory;
 
 }  // namespace
+
+void* operator new(size_t n, const std::nothrow_t&) noexcept
+{
+    return CountedNew(n, [](size_t k) { return ::operator new(k); });
+}
+void* operator new[](size_t n, const std::nothrow_t&) noexcept
+{
+    return CountedNew(n, [](size_t k) { return ::operator new[](k); });
+}
 
 void VRNApp::ParseOptions(int argc, char** argv)
 {
@@ -84,6 +155,8 @@ void ShowPendingError(bool)
 void VRNConfig::ReadFile()
 {
     ReadFileAt((std::string(getenv("HOME")) + "/.varnelo").c_str(), GraphicsModes);
+    if (removeHomeAfterRead)
+        std::filesystem::remove_all(getenv("HOME"));
 }
 
 int PlatformMessageBox(const char*, const char*, const char*, const char*)
@@ -101,15 +174,23 @@ void PlatformSetFullScreen(bool)
 void PlatformPumpEvents()
 {
 }
-yJoystick* PlatformOpenJoystick(int slot, bool, bool)
+// The Linux joysticks, over the scripted devices the test sets up.
+yJoystick* PlatformOpenJoystick(int slot, bool eventInterface, bool forceFeedback)
 {
-    SetErrorF("no joystick %d\n", slot + 1);
-    return nullptr;
+    if (eventInterface)
+        return NewInit<yJoystick_LEV>(
+            [&](yJoystick_LEV* j) { return j->Init(slot + 1, forceFeedback); });
+    return NewInit<yJoystick_Linux>([&](yJoystick_Linux* j) { return j->Init(slot + 1, false); });
 }
 
 namespace {
 
 namespace fs = std::filesystem;
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 // A program folder with a copy of res/ and a fresh HOME.
 class StartupTest : public ::testing::Test {
@@ -129,11 +210,19 @@ protected:
         shownErrors.clear();
         boxAnswer = -1;
         ClearError();
+        yTestJoyDevicesReset();
     }
     void TearDown() override
     {
         App.Shutdown(false);
         ClearError();
+        onStep = nullptr;
+        JoystickStatusHook = nullptr;
+        failAt = 0;
+        removeHomeAfterRead = false;
+        ScriptedDriver::noKeyboard = false;
+        factory.failGraphics = factory.failSound = false;
+        yTestJoyDevicesRestore();
     }
 
     bool Init(std::vector<std::string> args = {}, bool* defaults = nullptr)
@@ -145,13 +234,40 @@ protected:
             argv.push_back(s.data());
         return App.Init(false, int(argv.size()), argv.data(), defaults);
     }
-    std::string SaveFile() const { return home.At(".varnel.sav"); }
+    std::string SaveFile() const { return home.At(".varnelo"); }
+    // A save file from a clean run, its settings changed by edit.
+    void WriteSaveFile(const std::function<void(VRNConfig*)>& edit)
+    {
+        ASSERT_TRUE(Init()) << GetError();
+        edit(App.config);
+        App.config->fileLoaded = 1;
+        ASSERT_TRUE(App.Shutdown(false));
+        ASSERT_TRUE(fs::exists(SaveFile()));
+    }
+    VRNConfig SavedConfig() const
+    {
+        VRNConfig saved{};
+        saved.ReadFileAt(SaveFile().c_str(), GraphicsModes);
+        return saved;
+    }
+    // Every box of the game answered with Enter; counts the steps it was up.
+    void AnswerErrorBoxes()
+    {
+        boxSteps = 0;
+        onStep = [this] {
+            if (App.background)
+                return;
+            boxSteps++;
+            static_cast<yTestInputDriver*>(App.gfx)->keyboard.Type(13);
+        };
+    }
 
     yTempFolder folder;
     yTempFolder home;
     std::string program;
     std::vector<std::string> strings;
     std::vector<char*> argv;
+    int boxSteps = 0;
 };
 
 TEST(ScreenSizeTable, RowsBySize)
@@ -290,11 +406,6 @@ TEST_F(StartupTest, FailedCleanExitWriteEndsWithAnError)
     fs::create_directories(home.Path());
 }
 
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
 TEST_F(StartupTest, RestartsKeepTheHeldGameAndTheHeap)
 {
     ASSERT_TRUE(Init()) << GetError();
@@ -370,6 +481,106 @@ TEST_F(StartupTest, StepPacing)
     EXPECT_LT(unpaced, 120);
     EXPECT_LT(clock.Now(), 0x2000u);  // wrapped
     clock.Uninstall();
+}
+
+// Every step of start-up failing in turn: Init fails with the step's text,
+// which the shut-down shows once (in the game's box while the looks exist,
+// else through the program) before it releases everything.
+TEST_F(StartupTest, EachFailingStepLeavesItsText)
+{
+    const std::string noFolder = " (No such file or directory)\n";
+    const std::string unwritable = "can not create " + SaveFile() + noFolder;
+    const struct {
+        const char* what;
+        bool savedFile;  // start from a clean run's save file
+        std::function<void()> arrange;
+        std::string text;
+        bool inBox;
+    } kCases[] = {
+        {"no graphics driver", false, [] { factory.failGraphics = true; }, "no graphics here\n",
+         false},
+        {"clean-exit write", true, [] { removeHomeAfterRead = true; }, unwritable, false},
+        {"no keyboard", false, [] { ScriptedDriver::noKeyboard = true; }, "no keyboard\n", false},
+        {"no level icons", false, [this] { fs::remove(folder.At("res/vrnli16.yrc")); },
+         "can not open " + folder.At("res/vrnli16.yrc") + noFolder, true},
+        {"no sound driver", false, [] { factory.failSound = true; }, "no sound here\n", true},
+        {"no sound file", true, [this] { fs::remove(folder.At("res/snd16.yrc")); },
+         "can not open " + folder.At("res/snd16.yrc") + noFolder, true},
+        {"second write", true, [] { JoystickStatusHook = [] { fs::remove_all(getenv("HOME")); }; },
+         unwritable, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home.Path());
+        fs::create_directories(home.Path());
+        fs::remove_all(folder.At("res"));
+        fs::copy(VARNELO_RES_DIR, folder.At("res"), fs::copy_options::recursive);
+        if (c.savedFile)
+            WriteSaveFile([](VRNConfig* config) { config->soundDriver = 1; });
+        c.arrange();
+        shownErrors.clear();
+        AnswerErrorBoxes();
+        const bool started = Init();
+        JoystickStatusHook = nullptr;
+        removeHomeAfterRead = false;
+        ScriptedDriver::noKeyboard = false;
+        factory.failGraphics = factory.failSound = false;
+        EXPECT_FALSE(started);
+        const std::string text = GetError() ? GetError() : "";
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(boxSteps, 0) << "a box before the failure";
+        EXPECT_FALSE(App.Shutdown(false));
+        EXPECT_EQ(boxSteps > 0, c.inBox);
+        EXPECT_EQ(shownErrors,
+                  c.inBox ? std::vector<std::string>{} : std::vector<std::string>{text});
+        EXPECT_TRUE(!GetError() || !GetError()[0]);
+        EXPECT_EQ(App.gfx, nullptr);
+        EXPECT_EQ(App.config, nullptr);
+        fs::create_directories(home.Path());
+    }
+}
+
+// Every allocation of start-up refused in turn: each one either has a
+// working substitute (a fallback graphics mode, a missing joystick) or
+// fails start-up with the shortage's text, shown once; the shut-down then
+// leaves the heap as it was.
+TEST_F(StartupTest, EachAllocationFailingInTurn)
+{
+    nothrowCount = 0;
+    ASSERT_TRUE(Init()) << GetError();
+    const long total = nothrowCount;
+    ASSERT_TRUE(App.Shutdown(false));
+    ASSERT_GT(total, 500);
+    AnswerErrorBoxes();
+    const size_t heapBefore = HeapInUse();
+    int substitutes = 0;
+    for (long n = 1; n <= total; n++) {
+        failAt = n;
+        nothrowCount = 0;
+        shownErrors.clear();
+        const bool started = Init();
+        failAt = 0;
+        const std::string text = GetError() ? GetError() : "";
+        boxSteps = 0;
+        const bool clean = App.Shutdown(false);
+        if (started) {
+            substitutes++;
+            EXPECT_TRUE(clean) << n;
+            EXPECT_EQ(boxSteps + shownErrors.size(), 0u) << n;
+            continue;
+        }
+        ASSERT_EQ(text, "Out of Memory\n") << n;
+        EXPECT_FALSE(clean) << n;
+        // Once: in the game's box, else through the program.
+        EXPECT_EQ(shownErrors.size(), boxSteps > 0 ? 0u : 1u) << n;
+        EXPECT_TRUE(!GetError() || !GetError()[0]) << n;
+        EXPECT_EQ(App.config, nullptr) << n;
+        EXPECT_EQ(App.gfx, nullptr) << n;
+    }
+    EXPECT_LT(substitutes, 10);
+    // The allocator's caches keep some freed blocks counted as in use; the
+    // sanitizer build's leak check sees every block itself.
+    EXPECT_LT(HeapInUse(), heapBefore + 64 * 1024) << heapBefore;
 }
 
 }  // namespace
