@@ -583,4 +583,115 @@ TEST_F(StartupTest, EachAllocationFailingInTurn)
     EXPECT_LT(HeapInUse(), heapBefore + 64 * 1024) << heapBefore;
 }
 
+// The first screen of type T in the tree under window, front-most last.
+template <class T>
+T* FindScreen(yWindow* window)
+{
+    for (yWindow* child = window->GetFirstChild(); child; child = child->GetNext()) {
+        if (T* found = dynamic_cast<T*>(child))
+            return found;
+        if (T* found = FindScreen<T>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The front end played by the test: every calibration dialog confirmed
+// with Enter (its joystick's number kept), the save file read while the
+// title shows, the title ended and the main menu left through its quit
+// dialog; error boxes are answered.
+struct FrontEndPlayer {
+    std::vector<int> calibrated;  // joystick numbers, in turn
+    bool titleSeen = false;
+    VRNConfig fileAtTitle{};
+    std::function<VRNConfig()> readFile;
+    int steps = 0;
+
+    void Step()
+    {
+        if (++steps > 5000) {
+            fprintf(stderr, "the front end did not end within 5000 steps\n");
+            abort();
+        }
+        yTestKeyboard& keys = static_cast<yTestInputDriver*>(App.gfx)->keyboard;
+        if (!keys.queue.empty())
+            return;
+        if (!App.background) {
+            keys.Type(13);  // an error box
+        } else if (auto* dialog = FindScreen<VRNCaliJoyDialog>(App.background)) {
+            if (!dialog->done) {
+                calibrated.push_back(dialog->joystick->GetNumber());
+                keys.Type(13);
+            }
+        } else if (FindScreen<VRNTitleWindow>(App.background)) {
+            if (!titleSeen)
+                fileAtTitle = readFile();
+            titleSeen = true;
+            keys.Type(' ');
+        } else if (FindScreen<VRNQuitDialog>(App.background)) {
+            keys.Type(13);
+        } else if (FindScreen<VRNMainMenu>(App.background)) {
+            keys.Type(27);
+        }
+    }
+};
+
+// Start-up asks for a calibration only of a joystick that a player uses,
+// that needs one (the joystick interface's old protocol) and that has none
+// stored; it is then marked and written before the title shows.
+TEST_F(StartupTest, CalibrationAtStartUp)
+{
+    const struct {
+        const char* what;
+        int slot;
+        bool oldProtocol;
+        uint8_t player1, player2;
+        uint8_t calibrated;
+        bool asked;
+    } kCases[] = {
+        {"player 1's, uncalibrated", 0, true, kDeviceJoystick1, kDeviceKeyboard, 0, true},
+        {"player 2's, uncalibrated", 2, true, kDeviceKeyboard, kDeviceJoystick3, 0, true},
+        {"used by no player", 0, true, kDeviceKeyboard, kDeviceMouse, 0, false},
+        {"already calibrated", 1, true, kDeviceJoystick2, kDeviceKeyboard, 1, false},
+        {"needs none", 0, false, kDeviceJoystick1, kDeviceKeyboard, 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home.Path());
+        fs::create_directories(home.Path());
+        yTestJoyDevicesReset();
+        yTestJoyDevice stick;
+        stick.joystickInterface = true;
+        stick.version = c.oldProtocol ? 0x800 : 0x20100;
+        stick.buttons = 2;
+        stick.axes = 2;
+        stick.axisMap = {ABS_X, ABS_Y};
+        yTestJoyDevices["/dev/input/js" + std::to_string(c.slot)] = stick;
+        WriteSaveFile([&](VRNConfig* config) {
+            config->inputDevice[0] = c.player1;
+            config->inputDevice[1] = c.player2;
+            for (VRNJoyConfig& joy : config->joysticks)
+                joy.calibrated = 0;
+            config->joysticks[c.slot].calibrated = c.calibrated;
+        });
+
+        FrontEndPlayer player;
+        player.readFile = [this] { return SavedConfig(); };
+        onStep = [&player] { player.Step(); };
+        EXPECT_EQ(App.Run(int(argv.size()), argv.data()), 0) << GetError();
+        onStep = nullptr;
+        EXPECT_TRUE(shownErrors.empty());
+        EXPECT_TRUE(player.titleSeen);
+        EXPECT_EQ(player.calibrated, c.asked ? std::vector<int>{c.slot + 1} : std::vector<int>{});
+        const int expected = c.asked ? 1 : c.calibrated;
+        EXPECT_EQ(player.fileAtTitle.cleanExit, 0);  // written by the run, not its end
+        EXPECT_EQ(player.fileAtTitle.joysticks[c.slot].calibrated, expected);
+        const VRNConfig last = SavedConfig();
+        EXPECT_EQ(last.cleanExit, 1);
+        EXPECT_EQ(last.joysticks[c.slot].calibrated, expected);
+        EXPECT_EQ(last.inputDevice[0], c.player1);
+        EXPECT_EQ(last.inputDevice[1], c.player2);
+    }
+}
+
 }  // namespace
