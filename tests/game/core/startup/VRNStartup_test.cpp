@@ -45,7 +45,8 @@ namespace {
 
 std::vector<std::string> shownErrors;  // by ShowPendingError
 int boxAnswer = -1;                    // the platform box: -1 none
-bool removeHomeAfterRead = false;      // the save file read, its folder goes
+// Called with the configuration each time the save file was read.
+std::function<void(VRNConfig*)> afterRead;
 
 // The nothrow allocations counted, and the one numbered failAt (from 1)
 // refused; 0 refuses none.
@@ -155,8 +156,8 @@ void ShowPendingError(bool)
 void VRNConfig::ReadFile()
 {
     ReadFileAt((std::string(getenv("HOME")) + "/.varnelo").c_str(), GraphicsModes);
-    if (removeHomeAfterRead)
-        std::filesystem::remove_all(getenv("HOME"));
+    if (afterRead)
+        afterRead(this);
 }
 
 int PlatformMessageBox(const char*, const char*, const char*, const char*)
@@ -219,7 +220,7 @@ protected:
         onStep = nullptr;
         JoystickStatusHook = nullptr;
         failAt = 0;
-        removeHomeAfterRead = false;
+        afterRead = nullptr;
         ScriptedDriver::noKeyboard = false;
         factory.failGraphics = factory.failSound = false;
         yTestJoyDevicesRestore();
@@ -499,7 +500,8 @@ TEST_F(StartupTest, EachFailingStepLeavesItsText)
     } kCases[] = {
         {"no graphics driver", false, [] { factory.failGraphics = true; }, "no graphics here\n",
          false},
-        {"clean-exit write", true, [] { removeHomeAfterRead = true; }, unwritable, false},
+        {"clean-exit write", true,
+         [] { afterRead = [](VRNConfig*) { fs::remove_all(getenv("HOME")); }; }, unwritable, false},
         {"no keyboard", false, [] { ScriptedDriver::noKeyboard = true; }, "no keyboard\n", false},
         {"no level icons", false, [this] { fs::remove(folder.At("res/vrnli16.yrc")); },
          "can not open " + folder.At("res/vrnli16.yrc") + noFolder, true},
@@ -522,7 +524,7 @@ TEST_F(StartupTest, EachFailingStepLeavesItsText)
         AnswerErrorBoxes();
         const bool started = Init();
         JoystickStatusHook = nullptr;
-        removeHomeAfterRead = false;
+        afterRead = nullptr;
         ScriptedDriver::noKeyboard = false;
         factory.failGraphics = factory.failSound = false;
         EXPECT_FALSE(started);
@@ -541,17 +543,22 @@ TEST_F(StartupTest, EachFailingStepLeavesItsText)
 }
 
 // Every allocation of start-up refused in turn: each one either has a
-// working substitute (a fallback graphics mode, a missing joystick) or
-// fails start-up with the shortage's text, shown once; the shut-down then
-// leaves the heap as it was.
+// working substitute (a fallback graphics mode, a missing joystick, a
+// window drawn whole when its visible parts cannot be worked out) or fails
+// start-up with the shortage's text, shown once; the shut-down then leaves
+// the heap as it was. Player 1's joystick is missing, so each
+// start-up also makes the game's error box.
 TEST_F(StartupTest, EachAllocationFailingInTurn)
 {
+    WriteSaveFile([](VRNConfig*) {});
+    afterRead = [](VRNConfig* config) { config->inputDevice[0] = kDeviceJoystick1; };
+    AnswerErrorBoxes();
     nothrowCount = 0;
     ASSERT_TRUE(Init()) << GetError();
     const long total = nothrowCount;
+    EXPECT_GT(boxSteps, 0);
     ASSERT_TRUE(App.Shutdown(false));
     ASSERT_GT(total, 500);
-    AnswerErrorBoxes();
     const size_t heapBefore = HeapInUse();
     int substitutes = 0;
     for (long n = 1; n <= total; n++) {
@@ -577,7 +584,7 @@ TEST_F(StartupTest, EachAllocationFailingInTurn)
         EXPECT_EQ(App.config, nullptr) << n;
         EXPECT_EQ(App.gfx, nullptr) << n;
     }
-    EXPECT_LT(substitutes, 10);
+    EXPECT_LT(substitutes, total / 10);
     // The allocator's caches keep some freed blocks counted as in use; the
     // sanitizer build's leak check sees every block itself.
     EXPECT_LT(HeapInUse(), heapBefore + 64 * 1024) << heapBefore;
