@@ -35,6 +35,7 @@
 #include "lib/gui/yBackgroundWindow.h"
 #include "platform/x11/yJoystickLinux.h"
 #include "tests/support/yTempFolder.h"
+#include "tests/support/yTestChild.h"
 #include "tests/support/yTestInput.h"
 #include "tests/support/yTestLinuxJoystick.h"
 
@@ -698,6 +699,69 @@ TEST_F(StartupTest, CalibrationAtStartUp)
         EXPECT_EQ(last.joysticks[c.slot].calibrated, expected);
         EXPECT_EQ(last.inputDevice[0], c.player1);
         EXPECT_EQ(last.inputDevice[1], c.player2);
+    }
+}
+
+// Started from a copy of this program (see ProgramFolders): the res/ link
+// beside it, then the first start-up, whose error text (if any) it prints
+// after "start-up: ".
+CHILD_TEST(StartupChild, FromItsFolder)
+{
+    InstallEngineTypes();
+    yTempFolder childHome;
+    ASSERT_TRUE(childHome.Made());
+    setenv("HOME", childHome.Path().c_str(), 1);
+    yTestJoyDevicesReset();
+    const std::string program = fs::read_symlink("/proc/self/exe").string();
+    fs::create_directory_symlink(VARNELO_RES_DIR, fs::path(program).parent_path() / "res");
+    std::vector<char> name(program.begin(), program.end());
+    name.push_back(0);
+    char* args[] = {name.data(), nullptr};
+    const bool started = App.Init(false, 1, args, nullptr);
+    printf("start-up: %s", started ? "ok\n" : GetError());
+    // The text is shown once, by the program: no look exists yet.
+    EXPECT_EQ(App.Shutdown(false), started);
+    EXPECT_EQ(shownErrors.size(), started ? 0u : 1u);
+    yTestJoyDevicesRestore();
+}
+
+// The program's folder (with its closing slash) must leave room for "res"
+// and its separator in the 256 bytes of the resource folder, and then for
+// each file name: a folder of 252 characters fails at once, one of 251 at
+// the first file, each with its text. The program is copied there under a
+// one-letter name, as its own path must fit too.
+TEST(ProgramFolders, TooLongFailsWithAText)
+{
+    const struct {
+        size_t length;
+        std::function<std::string(const std::string&)> text;
+    } kCases[] = {
+        {200, [](const std::string&) { return std::string("ok\n"); }},
+        {251,
+         [](const std::string& folder) { return "path too long: " + folder + "res\\vrn16.yrc\n"; }},
+        {252,
+         [](const std::string& folder) {
+             return "program folder too long: " + folder.substr(0, 64) + "...\n";
+         }},
+    };
+    for (const auto& c : kCases) {
+        yTempFolder base;
+        ASSERT_TRUE(base.Made());
+        std::string folder = base.Path() + "/";
+        while (folder.size() < c.length) {
+            const size_t part = std::min<size_t>(100, c.length - folder.size() - 1);
+            folder += std::string(std::max<size_t>(part, 1), 'd') + "/";
+        }
+        ASSERT_EQ(folder.size(), c.length);
+        fs::create_directories(folder);
+        const std::string program = folder + "v";
+        fs::copy_file("/proc/self/exe", program);
+        const yTestChildResult r =
+            RunChild("StartupChild.FromItsFolder", {}, 60000, program.c_str());
+        EXPECT_EQ(r.status, 0) << c.length << "\n" << r.output;
+        EXPECT_NE(r.output.find("start-up: " + c.text(folder)), std::string::npos)
+            << c.length << "\n"
+            << r.output;
     }
 }
 
