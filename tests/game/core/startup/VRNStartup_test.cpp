@@ -591,6 +591,45 @@ TEST_F(StartupTest, EachAllocationFailingInTurn)
     EXPECT_LT(HeapInUse(), heapBefore + 64 * 1024) << heapBefore;
 }
 
+// The same for the start-up after a change of drivers, every fifth
+// allocation: the held game, the configuration and the memory stack stay
+// until the full shut-down releases them with the rest.
+TEST_F(StartupTest, AllocationsFailingOnRestart)
+{
+    AnswerErrorBoxes();
+    ASSERT_TRUE(Init()) << GetError();
+    ASSERT_TRUE(App.Shutdown(true));
+    nothrowCount = 0;
+    ASSERT_TRUE(App.Init(true, 0, nullptr, nullptr)) << GetError();
+    const long total = nothrowCount;
+    ASSERT_TRUE(App.Shutdown(false));
+    ASSERT_GT(total, 500);
+    int failures = 0;
+    for (long n = 1; n <= total; n += 5) {
+        ASSERT_TRUE(Init()) << GetError();
+        ASSERT_TRUE(App.Shutdown(true));
+        failAt = n;
+        nothrowCount = 0;
+        shownErrors.clear();
+        const bool started = App.Init(true, 0, nullptr, nullptr);
+        failAt = 0;
+        EXPECT_NE(App.config, nullptr) << n;
+        EXPECT_NE(App.heldGame, nullptr) << n;
+        if (!started) {
+            failures++;
+            EXPECT_STREQ(GetError(), "Out of Memory\n") << n;
+        }
+        boxSteps = 0;
+        EXPECT_EQ(App.Shutdown(false), started) << n;
+        EXPECT_EQ(shownErrors.size(), started || boxSteps > 0 ? 0u : 1u) << n;
+        EXPECT_TRUE(!GetError() || !GetError()[0]) << n;
+        EXPECT_EQ(App.config, nullptr) << n;
+        EXPECT_EQ(App.heldGame, nullptr) << n;
+        EXPECT_EQ(App.memoryStack, nullptr) << n;
+    }
+    EXPECT_GT(failures, int(total / 5) * 9 / 10);
+}
+
 // The first screen of type T in the tree under window, front-most last.
 template <class T>
 T* FindScreen(yWindow* window)
