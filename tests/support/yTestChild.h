@@ -71,9 +71,11 @@ inline bool RegisterChildTest(const char* suite, const char* name, const char* f
         RegisterChildTest(#suite, #name, __FILE__, __LINE__, suite##_##name##_ChildBody); \
     static void suite##_##name##_ChildBody()
 
-// Starts the child test `name` ("Suite.Case"); output goes to a pipe that
-// the caller reads with ReadChild. Returns the pid.
-inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out)
+// Starts the child test `name` ("Suite.Case") in this program, or in a copy
+// of it at program; output goes to a pipe that the caller reads with
+// ReadChild. Returns the pid.
+inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out,
+                        const char* program = "/proc/self/exe")
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -89,7 +91,7 @@ inline pid_t StartChild(const std::string& name, const yTestEnv& env, int* out)
         setenv("VARNELO_TEST_CHILD", name.c_str(), 1);
         // A disabled test named so runs as well.
         std::string filter = "--gtest_filter=" + name;
-        execl("/proc/self/exe", "child", "--gtest_also_run_disabled_tests", filter.c_str(),
+        execl(program, "child", "--gtest_also_run_disabled_tests", filter.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -120,11 +122,11 @@ inline bool ReadChild(int fd, std::string* output, const char* until, int timeou
 }
 
 inline yTestChildResult RunChild(const std::string& name, const yTestEnv& env,
-                                 int timeoutMs = 60000)
+                                 int timeoutMs = 60000, const char* program = "/proc/self/exe")
 {
     yTestChildResult result;
     int fd = -1;
-    pid_t pid = StartChild(name, env, &fd);
+    pid_t pid = StartChild(name, env, &fd, program);
     if (pid < 0)
         return result;
     ReadChild(fd, &result.output, nullptr, timeoutMs);
