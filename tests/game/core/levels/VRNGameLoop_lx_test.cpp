@@ -50,25 +50,6 @@ constexpr int FKey(int n)
     return kKeyF1 + n - 1;
 }
 
-// Ground, the start at the south end of column 0 and three flags ahead of
-// it, 20, 30 and 40 m north of the start.
-std::vector<std::string> StraightMap()
-{
-    std::vector<std::string> rows(6, std::string(6, '.'));
-    rows[5][0] = 'S';
-    rows[3][0] = rows[2][0] = rows[1][0] = 'F';
-    return rows;
-}
-
-VRNTinyLevel Straight(const std::string& base, int limitMs)
-{
-    std::vector<std::string> records = TinyRecords();
-    for (std::string& r : records)
-        if (r.rfind("long oneplayertime", 0) == 0)
-            r = "long oneplayertime " + std::to_string(limitMs);
-    return {base, records, StraightMap()};
-}
-
 // 'a' into first gear, Up held: the three flags in the order of the road.
 TEST_F(GamePlay, FlagsAreTakenInOrderAndTheLevelIsMadeASecondLater)
 {

@@ -73,6 +73,26 @@ inline std::vector<std::string> TinyMap(int flags, int starts = 1)
     return rows;
 }
 
+// Ground, the start at the south end of column 0 and three flags ahead of
+// it, 20, 30 and 40 m north of the start.
+inline std::vector<std::string> StraightMap()
+{
+    std::vector<std::string> rows(6, std::string(6, '.'));
+    rows[5][0] = 'S';
+    rows[3][0] = rows[2][0] = rows[1][0] = 'F';
+    return rows;
+}
+
+// That road as a level with a one-player time of limitMs.
+inline VRNTinyLevel Straight(const std::string& base, int limitMs)
+{
+    std::vector<std::string> records = TinyRecords();
+    for (std::string& r : records)
+        if (r.rfind("long oneplayertime", 0) == 0)
+            r = "long oneplayertime " + std::to_string(limitMs);
+    return {base, records, StraightMap()};
+}
+
 inline void WriteLines(const std::string& path, const std::vector<std::string>& lines)
 {
     std::ofstream out(path);
