@@ -143,12 +143,12 @@ struct FlagRun {
     static void Hook(VRNGame*) { current->OnFrame(); }
     void OnFrame()
     {
+        // The game's allocations count, not the scripting's here.
+        HeapCounting = false;
         clock.Advance(kFrameMs);
         ++frame;
-        if (frame == 1) {
+        if (frame == 1)
             firstFrame = Clock::now();
-            HeapCounting = true;
-        }
         if (frame == 2) {
             driver.keyboard.Type('a');
             driver.keyboard.Hold(kKeyUp, true);
@@ -172,6 +172,7 @@ struct FlagRun {
         if (frame == leaveFrame)
             driver.keyboard.Type(kKeyEscape);
         sound.frameStart = Clock::now();
+        HeapCounting = true;
     }
 
     // One run from the level's start; false when it failed.
