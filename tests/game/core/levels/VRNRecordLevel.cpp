@@ -128,8 +128,10 @@ public:
         car->GetPosition(&p);
         const int i = std::clamp(int(std::floor(p.x / cell)), 0, n - 1);
         const int j = std::clamp(int(std::floor(p.y / cell)), 0, n - 1);
-        if (tour.empty())
+        if (!planned) {
             tour = Tour(game, i, j, &backAfter);
+            planned = true;
+        }
         while (!tour.empty() && game->collected[tour.front()]) {
             tour.erase(tour.begin());
             backAfter.erase(backAfter.begin());
@@ -191,8 +193,10 @@ private:
 
     // The flags in the order of the quickest tour by road from cell (i, j)
     // with the car heading along +j: a turn back on the road costs as much
-    // time as this many cells.
+    // time as this many cells. Every order up to kSearchedFlags flags,
+    // beyond that the quickest next leg each time.
     static constexpr int kTurnBackCells = 8;
+    static constexpr int kSearchedFlags = 8;
     // *back: for each flag of the tour, whether the car turns back after it.
     static std::vector<int> Tour(VRNGame* game, int i, int j, std::vector<bool>* back)
     {
@@ -201,38 +205,68 @@ private:
         std::vector<std::vector<int>> to;
         for (int f = 0; f < count; ++f)
             to.push_back(DistancesTo(grid, game->flagI[f], game->flagJ[f]));
-        std::vector<int> order, best;
-        for (int f = 0; f < count; ++f)
-            order.push_back(f);
-        long bestCost = -1;
-        do {
-            long cost = 0;
+        // Costs the tour of flags `order` from the start; -1 when a flag is
+        // not reached by road.
+        const auto cost = [&](const std::vector<int>& order, std::vector<bool>* turns) {
+            long total = 0;
             int heading = 2, ai = i, aj = j;
-            std::vector<bool> turns(order.size(), false);
-            for (size_t k = 0; k < order.size() && cost >= 0; ++k) {
+            turns->assign(order.size(), false);
+            for (size_t k = 0; k < order.size(); ++k) {
                 const Leg leg = Walk(to[size_t(order[k])], n, ai, aj);
-                if (leg.length < 0) {
-                    cost = -1;
-                    break;
-                }
-                const bool back = leg.first >= 0 && (leg.first ^ 1) == heading;
-                cost += leg.length + (back ? kTurnBackCells : 0);
+                if (leg.length < 0)
+                    return -1L;
+                const bool turnsBack = leg.first >= 0 && (leg.first ^ 1) == heading;
+                total += leg.length + (turnsBack ? kTurnBackCells : 0);
                 if (k > 0)
-                    turns[k - 1] = back;
+                    (*turns)[k - 1] = turnsBack;
                 heading = leg.last >= 0 ? leg.last : heading;
                 ai = game->flagI[order[k]];
                 aj = game->flagJ[order[k]];
             }
-            if (cost >= 0 && (bestCost < 0 || cost < bestCost)) {
-                bestCost = cost;
-                best = order;
-                *back = turns;
+            return total;
+        };
+        std::vector<int> order, best;
+        std::vector<bool> turns;
+        if (count <= kSearchedFlags) {
+            for (int f = 0; f < count; ++f)
+                order.push_back(f);
+            long bestCost = -1;
+            do {
+                const long c = cost(order, &turns);
+                if (c >= 0 && (bestCost < 0 || c < bestCost)) {
+                    bestCost = c;
+                    best = order;
+                    *back = turns;
+                }
+            } while (std::next_permutation(order.begin(), order.end()));
+            return best;
+        }
+        std::vector<bool> taken(size_t(count), false);
+        for (int k = 0; k < count; ++k) {
+            long bestCost = -1;
+            int next = -1;
+            for (int f = 0; f < count; ++f) {
+                if (taken[size_t(f)])
+                    continue;
+                order.push_back(f);
+                const long c = cost(order, &turns);
+                order.pop_back();
+                if (c >= 0 && (bestCost < 0 || c < bestCost)) {
+                    bestCost = c;
+                    next = f;
+                }
             }
-        } while (std::next_permutation(order.begin(), order.end()));
-        return best;
+            if (next < 0)
+                break;  // the rest are not reached by road
+            taken[size_t(next)] = true;
+            order.push_back(next);
+        }
+        cost(order, back);
+        return order;
     }
 
     VRNRoadPilot pilot;
+    bool planned = false;
     std::vector<int> tour;
     std::vector<bool> backAfter;
     int target = -1;
