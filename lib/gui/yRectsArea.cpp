@@ -12,8 +12,14 @@ void yRectsArea::Clear()
 {
     while (yRectsAreaNode* n = rectangles.first) {
         rectangles.Remove(n);
-        delete n;
+        Release(n);
     }
+}
+
+void yRectsArea::Release(yRectsAreaNode* n)
+{
+    if (n != &initial)
+        delete n;
 }
 
 void yRectsArea::Init(int x1, int y1, int x2, int y2)
@@ -22,11 +28,7 @@ void yRectsArea::Init(int x1, int y1, int x2, int y2)
     ok = true;
     if (x1 >= x2 || y1 >= y2)
         return;
-    yRectsAreaNode* n = new (std::nothrow) yRectsAreaNode;
-    if (!n) {
-        ok = false;
-        return;
-    }
+    yRectsAreaNode* n = &initial;
     n->x1 = x1;
     n->y1 = y1;
     n->x2 = x2;
@@ -66,7 +68,7 @@ void yRectsArea::Subtract(int cx1, int cy1, int cx2, int cy2)
         if (count == 0) {
             yRectsAreaNode* next = r->next;
             rectangles.Remove(r);
-            delete r;
+            Release(r);
             r = next;
             continue;
         }

@@ -24,4 +24,9 @@ public:
 
 private:
     void Clear();
+    void Release(yRectsAreaNode* n);
+
+    // The rectangle of Init: a window's repaint each frame takes no heap
+    // memory until something covers it.
+    yRectsAreaNode initial = {};
 };

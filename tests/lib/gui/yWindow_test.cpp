@@ -64,6 +64,27 @@ TEST(RectsArea, Subtract)
     EXPECT_TRUE(empty.rectangles.IsEmpty());
 }
 
+// An area used again, as each frame's repaint does: the rectangle of Init
+// lives in the area itself, whether it was cut away, split or left whole.
+TEST(RectsArea, InitAgainAfterEveryKindOfCut)
+{
+    using R = std::vector<std::vector<int>>;
+    yRectsArea a;
+    for (int round = 0; round < 3; ++round) {
+        a.Init(0, 0, 10, 10);
+        EXPECT_EQ(Rects(a), (R{{0, 0, 10, 10}}));
+        a.Subtract(-1, -1, 11, 11);  // the first rectangle leaves the list
+        EXPECT_TRUE(a.rectangles.IsEmpty());
+        a.Init(0, 0, 10, 10);
+        a.Subtract(2, 2, 8, 8);  // split: the first piece keeps its node
+        a.Subtract(0, 0, 10, 2);
+        EXPECT_EQ(Rects(a), (R{{0, 2, 2, 8}, {8, 2, 10, 8}, {0, 8, 10, 10}}));
+        a.Init(20, 20, 30, 25);
+        EXPECT_EQ(Rects(a), (R{{20, 20, 30, 25}}));
+        EXPECT_TRUE(a.ok);
+    }
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
