@@ -80,6 +80,10 @@ winepath_of() {  # Wine maps the Linux root as Z:
   echo "Z:${1//\//\\}"
 }
 
+xvfb_alive() {  # the bounded Xvfb of rig_start, by its command line
+  grep -q Xvfb "/proc/$1/cmdline" 2>/dev/null
+}
+
 server_alive() {
   local pid
   pid=$(cat "$dir/server.pid" 2>/dev/null) || return 1
@@ -121,7 +125,7 @@ rig_start() {
       echo ":$(cat "$dir/display.tmp")" >"$dir/display"
       break
     fi
-    kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null || break
+    xvfb_alive "$(cat "$dir/xvfb.pid")" || break
     sleep 0.05
   done
   rm -f "$dir/display.tmp"
@@ -145,14 +149,18 @@ rig_stop() {
   fi
   rm -f "$dir/server.pid"
   if [ -f "$dir/xvfb.pid" ]; then
+    # Only the rig's own server: a pid left from an earlier run may belong
+    # to another process by now.
     local pid i
     pid=$(cat "$dir/xvfb.pid")
-    kill "$pid" 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill -9 "$pid" 2>/dev/null || true
+    if xvfb_alive "$pid"; then
+      kill "$pid" 2>/dev/null || true
+      for ((i = 0; i < 100; i++)); do
+        xvfb_alive "$pid" || break
+        sleep 0.05
+      done
+      if xvfb_alive "$pid"; then kill -9 "$pid" 2>/dev/null || true; fi
+    fi
     rm -f "$dir/xvfb.pid"
   fi
   rm -f "$dir/display"
