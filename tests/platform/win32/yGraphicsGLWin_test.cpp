@@ -226,8 +226,6 @@ int ScreenDifferences(const std::vector<uint16_t>& want, std::string* first)
 // Present shows it.
 TEST_P(GLWinDriver, FrontDrawingBetweenFlipsReachesTheScreen)
 {
-    if (std::string(GetParam()) != "ygld3d")
-        GTEST_SKIP() << "Mesa's front buffer behind Wine's OPENGL32";
     for (bool doubleBuffer : {true, false}) {
         SCOPED_TRACE(testing::Message() << "double " << doubleBuffer);
         yRegion* screen = nullptr;
