@@ -303,8 +303,8 @@ bool Run::Start(const std::vector<std::string>& args)
         // sets them again before the program.
         const std::string bat = folder.At("start.bat");
         std::ofstream f(bat, std::ios::binary);
-        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2) << "\r\n@"
-          << WindowsPath(folder.At(ProgramName()));
+        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2)
+          << "\r\n@\"" << WindowsPath(folder.At(ProgramName())) << "\"";
         for (const std::string& a : args)
             f << " " << a;
         f << "\r\n@exit %ERRORLEVEL%\r\n";
@@ -392,7 +392,8 @@ bool Run::WaitExit(int code)
         SleepMs(20);
     if (Running()) {
         Kill();
-        return Fail("the program did not end within %d ms", kExitBoundMs);
+        return Fail("the program did not end within %d ms%s", kExitBoundMs,
+                    windows ? " (its console waits for a key when it holds text)" : "");
     }
     // Nothing of the run outlives it (under Wine: the program and cmd.exe).
     while (!Leftovers().empty() && NowMs() - start < kExitBoundMs)
