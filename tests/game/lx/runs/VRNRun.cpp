@@ -3,7 +3,7 @@
 // awaited by reading the root window, boxes answered, the exit code,
 // standard error and the save file checked. One script is one run:
 //
-//     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]
+//     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played] [--windows RUNNER RIG CLOSER]
 //
 // Each script line is a command and its words ('#' starts a comment);
 // "set NAME VALUE" gives $NAME, "include FILE" reads a file beside the
@@ -11,6 +11,19 @@
 // that begins with "played" runs only with --played: the steps that need a
 // level really played. The program is started as PROGRAM, or through the
 // words of "launch" before it (another system's runner).
+//
+// With --windows the program is varnelo-win under a started Wine rig: RUNNER
+// is the tree's winerun.sh, RIG its state folder (the rig's Xvfb, whose
+// display "server" takes instead of starting one), CLOSER the box closer.
+// The program starts from a batch file that sets HOMEDRIVE and HOMEPATH to
+// the run's home (Wine would set them from its prefix); keys go into Wine's
+// virtual desktop, whose window the shots cut out; an all-black screen is a
+// display mode being set and never counts as a screen; "box" runs the box
+// closer; "sound" sends the wave output into a capture file of the run's own.
+// The driver sets $lx or $windows to 1 and $save to the program's save
+// file. "like SHOT" awaits a picture like a shot's, "still MS" a screen
+// unchanged that long; "extent SHOT W H" checks a shot's size; "elapsed NAME" prints
+// the time from the last start or "mark" to the last awaited screen.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -18,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -96,6 +110,19 @@ public:
     Run(std::string program, std::string res, std::string out, bool played)
         : program(std::move(program)), res(std::move(res)), out(std::move(out)), played(played)
     {
+        vars["lx"] = "1";
+        vars["save"] = "home/.varnel.sav";
+    }
+    // varnelo-win under a started Wine rig (see the file's head).
+    void Windows(std::string runnerPath, std::string rigPath, std::string closerPath)
+    {
+        windows = true;
+        runner = std::move(runnerPath);
+        rig = std::move(rigPath);
+        closer = std::move(closerPath);
+        vars["windows"] = "1";
+        vars["lx"] = "0";
+        vars["save"] = "home/varnel.sav";
     }
     ~Run() { Kill(); }
 
@@ -112,11 +139,18 @@ private:
     bool WaitExit(int code);
     void Kill();
     bool Running();
+    std::vector<pid_t> Leftovers() const;
 
     bool Read(std::vector<uint16_t>* pixels);
     bool AwaitScreen(bool stillToo);
+    bool ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh);
+    bool AwaitLike(const std::string& name);
+    bool AwaitStill(int ms);
     bool Focus();
     bool Key(const std::string& name, int holdMs);
+    bool WindowsBox(const std::vector<std::string>& w);
+    std::string ProgramName() const { return windows ? "varnelo-win.exe" : "varnelo"; }
+    const char* WindowName() const { return windows ? "Default - Wine desktop" : "Varnelo"; }
 
     std::string program, res, out;
     bool played;
@@ -140,9 +174,24 @@ private:
     std::vector<uint16_t> last;  // the screen last awaited
     int width = 0, height = 0;
     std::map<std::string, std::vector<uint16_t>> shots;
+    std::map<std::string, std::pair<int, int>> extents;  // of the shots
     std::map<std::string, std::vector<uint8_t>> kept;
     std::unique_ptr<yBoxAnswer> box;
+
+    bool windows = false;
+    std::string runner, rig, closer, display;
+    long markAt = 0, screenAt = 0;  // for "elapsed"
 };
+
+// Wine maps the Linux root as Z:.
+std::string WindowsPath(const std::string& path)
+{
+    std::string p = "Z:" + path;
+    for (char& ch : p)
+        if (ch == '/')
+            ch = '\\';
+    return p;
+}
 
 bool Run::Fail(const char* format, ...)
 {
@@ -171,7 +220,7 @@ bool Run::Script(const std::string& path)
     if (!folder.Made() || !home.Made())
         return Fail("no temporary folders");
     std::error_code ec;
-    fs::copy_file(program, folder.At("varnelo"), ec);
+    fs::copy_file(program, folder.At(ProgramName()), ec);
     if (!ec)
         fs::copy(res, folder.At("res"), fs::copy_options::recursive, ec);
     if (ec)
@@ -252,8 +301,23 @@ bool Run::Start(const std::vector<std::string>& args)
         f << stdinText;
     }
     std::vector<std::string> argv = launch;
-    argv.push_back(folder.At("varnelo"));
-    argv.insert(argv.end(), args.begin(), args.end());
+    if (windows) {
+        // Wine sets HOMEDRIVE and HOMEPATH from its prefix: the batch file
+        // sets them again before the program.
+        const std::string bat = folder.At("start.bat");
+        std::ofstream f(bat, std::ios::binary);
+        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2)
+          << "\r\n@\"" << WindowsPath(folder.At(ProgramName())) << "\"";
+        for (const std::string& a : args)
+            f << " " << a;
+        f << "\r\n@exit %ERRORLEVEL%\r\n";
+        if (!f.flush())
+            return Fail("writing %s failed", bat.c_str());
+        argv.insert(argv.end(), {runner, rig, "cmd.exe", "/c", WindowsPath(bat)});
+    } else {
+        argv.push_back(folder.At(ProgramName()));
+        argv.insert(argv.end(), args.begin(), args.end());
+    }
     child = fork();
     if (child < 0)
         return Fail("fork: %s", strerror(errno));
@@ -261,6 +325,8 @@ bool Run::Start(const std::vector<std::string>& args)
         setenv("HOME", home.Path().c_str(), 1);
         if (server)
             setenv("DISPLAY", server->Name(), 1);
+        else if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         for (const std::string& name : unset)
@@ -276,6 +342,7 @@ bool Run::Start(const std::vector<std::string>& args)
         _exit(127);
     }
     last.clear();
+    markAt = NowMs();
     return true;
 }
 
@@ -299,6 +366,26 @@ void Run::Kill()
         waitpid(child, &status, 0);
         child = -1;
     }
+    for (pid_t p : Leftovers())
+        kill(p, SIGKILL);
+}
+
+// The processes that run from the run's folder: under Wine the program and
+// cmd.exe are processes of their own (not the rig's wineserver or desktop,
+// which a start may have begun).
+std::vector<pid_t> Run::Leftovers() const
+{
+    std::vector<pid_t> found;
+    const std::string name = fs::path(folder.Path()).filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid_t(stol(pid)) == child)
+            continue;
+        if (FileText(entry.path().string() + "/cmdline").find(name) != std::string::npos)
+            found.push_back(pid_t(stol(pid)));
+    }
+    return found;
 }
 
 bool Run::WaitExit(int code)
@@ -308,7 +395,15 @@ bool Run::WaitExit(int code)
         SleepMs(20);
     if (Running()) {
         Kill();
-        return Fail("the program did not end within %d ms", kExitBoundMs);
+        return Fail("the program did not end within %d ms%s", kExitBoundMs,
+                    windows ? " (its console waits for a key when it holds text)" : "");
+    }
+    // Nothing of the run outlives it (under Wine: the program and cmd.exe).
+    while (!Leftovers().empty() && NowMs() - start < kExitBoundMs)
+        SleepMs(20);
+    if (!Leftovers().empty()) {
+        Kill();
+        return Fail("processes of the run still ran %d ms after it ended", kExitBoundMs);
     }
     if (!WIFEXITED(status))
         return Fail("the program ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -322,6 +417,86 @@ bool Run::Read(std::vector<uint16_t>* pixels)
     return input.ReadRoot(pixels, &width, &height);
 }
 
+// The game's window cut out of the root (the root when there is none).
+bool Run::ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh)
+{
+    if (!Read(now))
+        return false;
+    int x = 0, y = 0;
+    *sw = width;
+    *sh = height;
+    if (cut && input.FindWindow(WindowName(), &x, &y, sw, sh)) {
+        x = x < 0 ? 0 : x;
+        y = y < 0 ? 0 : y;
+        *sw = x + *sw > width ? width - x : *sw;
+        *sh = y + *sh > height ? height - y : *sh;
+        std::vector<uint16_t> part(size_t(*sw) * *sh);
+        for (int row = 0; row < *sh; ++row)
+            memcpy(&part[size_t(row) * *sw], &(*now)[size_t(y + row) * width + x], size_t(*sw) * 2);
+        now->swap(part);
+    }
+    return true;
+}
+
+// Waits until the game's window shows the picture of a shot: at least half
+// of the pixels that are not black in the shot's top quarter, where an
+// animated screen such as the title keeps its still parts (its name).
+bool Run::AwaitLike(const std::string& name)
+{
+    const auto it = shots.find(name);
+    if (it == shots.end())
+        return Fail("no shot %s", name.c_str());
+    const std::vector<uint16_t>& want = it->second;
+    const long start = NowMs();
+    std::vector<uint16_t> now;
+    int sw, sh;
+    while (NowMs() - start < kScreenBoundMs) {
+        if (!ReadWindow(true, &now, &sw, &sh))
+            return Fail("reading the screen failed");
+        if (now.size() == want.size()) {
+            size_t lit = 0, same = 0;
+            for (size_t i = 0; i < now.size() / 4; ++i)
+                if (want[i]) {
+                    ++lit;
+                    same += now[i] == want[i];
+                }
+            if (lit && same * 2 >= lit) {
+                screenAt = NowMs();
+                last.clear();
+                return true;
+            }
+        }
+        if (!Running())
+            return Fail("the program ended while a screen was awaited");
+        SleepMs(20);
+    }
+    return Fail("no screen like %s within %d ms", name.c_str(), kScreenBoundMs);
+}
+
+// Waits until the root has not changed for ms (a menu that closes a while
+// after its key): the screen that the next "screen" must differ from.
+bool Run::AwaitStill(int ms)
+{
+    const long start = NowMs();
+    std::vector<uint16_t> now, before;
+    long since = NowMs();
+    while (NowMs() - start < kScreenBoundMs) {
+        if (!Read(&now))
+            return Fail("reading the screen failed");
+        if (now != before) {
+            before.swap(now);
+            since = NowMs();
+        } else if (NowMs() - since >= ms) {
+            last = before;
+            return true;
+        }
+        if (!Running())
+            return Fail("the program ended while a screen was awaited");
+        SleepMs(50);
+    }
+    return Fail("the screen did not stand still for %d ms within %d ms", ms, kScreenBoundMs);
+}
+
 // Waits until the root differs from the screen last awaited and, when
 // stillToo, stays unchanged for kStillMs.
 bool Run::AwaitScreen(bool stillToo)
@@ -332,9 +507,12 @@ bool Run::AwaitScreen(bool stillToo)
     while (NowMs() - start < kScreenBoundMs) {
         if (!Read(&now))
             return Fail("reading the screen failed");
-        if (now != last) {
+        const bool black =
+            windows && std::all_of(now.begin(), now.end(), [](uint16_t p) { return p == 0; });
+        if (now != last && !black) {
             if (!stillToo) {
                 last = now;
+                screenAt = NowMs();
                 return true;
             }
             if (now != before) {
@@ -342,6 +520,7 @@ bool Run::AwaitScreen(bool stillToo)
                 stillSince = NowMs();
             } else if (NowMs() - stillSince >= kStillMs) {
                 last = now;
+                screenAt = stillSince;
                 return true;
             }
         }
@@ -352,13 +531,19 @@ bool Run::AwaitScreen(bool stillToo)
     return Fail("no new screen within %d ms", kScreenBoundMs);
 }
 
-// Keys go to the window under the pointer: the game's.
+// Keys go to the window under the pointer: the game's. Under Wine the
+// pointer stays in the desktop's corner, where it lights no button of the
+// centred menus (a light that came with a later step would be taken for
+// that step's screen).
 bool Run::Focus()
 {
     int x, y, w, h;
-    if (!input.FindWindow("Varnelo", &x, &y, &w, &h))
-        return Fail("no window \"Varnelo\"");
-    input.MoveTo(x + w / 2, y + h / 2);
+    if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
+        return Fail("no window \"%s\"", WindowName());
+    if (windows)
+        input.MoveTo(x + w - 2, y + h - 2);
+    else
+        input.MoveTo(x + w / 2, y + h / 2);
     return true;
 }
 
@@ -374,11 +559,97 @@ bool Run::Key(const std::string& name, int holdMs)
     return true;
 }
 
+// box TITLE BUTTON [TEXT...]: the box closer presses BUTTON of the next box,
+// whose caption must be TITLE and whose text must hold TEXT.
+bool Run::WindowsBox(const std::vector<std::string>& w)
+{
+    if (w.size() < 3)
+        return Fail("box TITLE BUTTON [TEXT...]");
+    const std::string said = folder.At("box.txt");
+    const pid_t p = fork();
+    if (p < 0)
+        return Fail("fork: %s", strerror(errno));
+    if (p == 0) {
+        setpgid(0, 0);
+        setenv("DISPLAY", display.c_str(), 1);
+        freopen("/dev/null", "r", stdin);
+        freopen(said.c_str(), "w", stdout);
+        const std::string bound = std::to_string(kScreenBoundMs);
+        execl(runner.c_str(), runner.c_str(), rig.c_str(), closer.c_str(), w[2].c_str(),
+              bound.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(p, p);
+    const long start = NowMs();
+    int s = 0;
+    while (waitpid(p, &s, WNOHANG) == 0) {
+        if (NowMs() - start > kScreenBoundMs + 10000) {
+            kill(-p, SIGKILL);
+            waitpid(p, &s, 0);
+            return Fail("the box closer did not end");
+        }
+        SleepMs(20);
+    }
+    std::string text = FileText(said);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    if (!WIFEXITED(s) || WEXITSTATUS(s) != 0)
+        return Fail("no box with a button \"%s\"", w[2].c_str());
+    if (text.find("caption: " + w[1] + "\n") == std::string::npos)
+        return Fail("the box is not \"%s\": %s", w[1].c_str(), text.c_str());
+    std::string want;
+    for (size_t i = 3; i < w.size(); ++i)
+        want += (i > 3 ? " " : "") + w[i];
+    if (text.find(want) == std::string::npos)
+        return Fail("the box lacks \"%s\": %s", want.c_str(), text.c_str());
+    return true;
+}
+
 bool Run::Step(std::vector<std::string> w)
 {
     const std::string& c = w[0];
     const size_t n = w.size();
     auto number = [&](size_t i) { return i < n ? strtol(w[i].c_str(), nullptr, 0) : 0; };
+    if (c == "server" && windows) {  // the rig's
+        std::ifstream f(rig + "/display");
+        if (!(f >> display))
+            return Fail("the Wine rig in %s is not started", rig.c_str());
+        if (!input.Open(display.c_str()))
+            return Fail("no XTEST on %s", display.c_str());
+        return true;
+    }
+    if (c == "sound" && windows) {
+        // Wine's ALSA driver into a file of the run's own (16-bit samples).
+        const std::string conf = folder.At("asound.conf");
+        std::ofstream f(conf);
+        f << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+          << folder.At("capture.raw") << "\"\n  format \"raw\"\n}\n";
+        if (!f.flush())
+            return Fail("writing %s failed", conf.c_str());
+        env["ALSA_CONFIG_PATH"] = conf;
+        env["VARNELO_WINEDLLOVERRIDES"] = "winepulse.drv=d";
+        return true;
+    }
+    if (c == "heard" && n == 3) {  // heard FILE MS: that long of sound not silent
+        const std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        long loud = 0;
+        for (size_t i = 0; i + 1 < b.size(); i += 2) {
+            const int v = int16_t(uint16_t(b[i] | b[i + 1] << 8));
+            loud += v > 64 || v < -64;
+        }
+        const long want = number(2) * 22050 / 1000;  // the game's rate, mono
+        return loud >= want ? true
+                            : Fail("%s: %ld loud samples of %zu, not %ld", w[1].c_str(), loud,
+                                   b.size() / 2, want);
+    }
+    if (c == "mark") {
+        markAt = NowMs();
+        return true;
+    }
+    if (c == "elapsed" && n == 2) {
+        printf("time %s: %ld ms\n", w[1].c_str(), screenAt - markAt);
+        fflush(stdout);
+        return true;
+    }
     if (c == "server" && n >= 4) {
         std::string extra;
         for (size_t i = 4; i < n; ++i)
@@ -435,6 +706,10 @@ bool Run::Step(std::vector<std::string> w)
         return AwaitScreen(true);
     if (c == "changes")
         return AwaitScreen(false);
+    if (c == "like" && n == 2)
+        return AwaitLike(w[1]);
+    if (c == "still" && n == 2)
+        return AwaitStill(int(number(1)));
     if (c == "wait" && n == 2) {
         SleepMs(int(number(1)));
         return true;
@@ -442,22 +717,21 @@ bool Run::Step(std::vector<std::string> w)
     if (c == "shot" && (n == 2 || (n == 3 && w[2] == "root"))) {
         // The game's window, or the whole screen ("root", or no window).
         std::vector<uint16_t> now;
-        if (!Read(&now))
+        int sw, sh;
+        if (!ReadWindow(n == 2, &now, &sw, &sh))
             return Fail("reading the screen failed");
-        int x = 0, y = 0, sw = width, sh = height;
-        if (n == 2 && input.FindWindow("Varnelo", &x, &y, &sw, &sh)) {
-            x = x < 0 ? 0 : x;
-            y = y < 0 ? 0 : y;
-            sw = x + sw > width ? width - x : sw;
-            sh = y + sh > height ? height - y : sh;
-            std::vector<uint16_t> part(size_t(sw) * sh);
-            for (int row = 0; row < sh; ++row)
-                memcpy(&part[size_t(row) * sw], &now[size_t(y + row) * width + x], size_t(sw) * 2);
-            now.swap(part);
-        }
         shots[w[1]] = now;
+        extents[w[1]] = {sw, sh};
         if (WriteTestPicture(out + "/" + w[1], now.data(), sw, sh).empty())
             return Fail("writing the shot %s failed", w[1].c_str());
+        return true;
+    }
+    if (c == "extent" && n == 4) {  // extent SHOT WIDTH HEIGHT
+        if (!extents.count(w[1]))
+            return Fail("no shot %s", w[1].c_str());
+        const std::pair<int, int> e = extents[w[1]];
+        if (e.first != number(2) || e.second != number(3))
+            return Fail("the shot %s is %dx%d", w[1].c_str(), e.first, e.second);
         return true;
     }
     if (c == "differ" && n == 3) {
@@ -497,6 +771,8 @@ bool Run::Step(std::vector<std::string> w)
                 return false;
         return true;
     }
+    if (c == "box" && windows)
+        return WindowsBox(w);
     if (c == "box" && n >= 3) {  // answers the next box of this title
         std::vector<KeySym> keys;
         for (size_t i = 2; i < n; ++i)
@@ -615,12 +891,27 @@ bool Run::Step(std::vector<std::string> w)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        fprintf(stderr, "usage: vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]\n");
+    bool played = false;  // the one switch of the steps that need a level really played
+    const char* wine[3] = {};
+    bool good = argc >= 5;
+    for (int i = 5; good && i < argc; ++i) {
+        if (strcmp(argv[i], "--played") == 0) {
+            played = true;
+        } else if (strcmp(argv[i], "--windows") == 0 && i + 3 < argc) {
+            for (const char*& a : wine)
+                a = argv[++i];
+        } else {
+            good = false;
+        }
+    }
+    if (!good) {
+        fprintf(stderr,
+                "usage: vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]"
+                " [--windows RUNNER RIG CLOSER]\n");
         return 2;
     }
-    // The one switch of the steps that need a level really played.
-    const bool played = argc > 5 && strcmp(argv[5], "--played") == 0;
     Run run(argv[2], argv[3], argv[4], played);
+    if (wine[0])
+        run.Windows(wine[0], wine[1], wine[2]);
     return run.Script(argv[1]) ? 0 : 1;
 }
