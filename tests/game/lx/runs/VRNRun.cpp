@@ -3,7 +3,7 @@
 // awaited by reading the root window, boxes answered, the exit code,
 // standard error and the save file checked. One script is one run:
 //
-//     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]
+//     vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played] [--windows RUNNER RIG CLOSER]
 //
 // Each script line is a command and its words ('#' starts a comment);
 // "set NAME VALUE" gives $NAME, "include FILE" reads a file beside the
@@ -11,6 +11,18 @@
 // that begins with "played" runs only with --played: the steps that need a
 // level really played. The program is started as PROGRAM, or through the
 // words of "launch" before it (another system's runner).
+//
+// With --windows the program is varnelo-win under a started Wine rig: RUNNER
+// is the tree's winerun.sh, RIG its state folder (the rig's Xvfb, whose
+// display "server" takes instead of starting one), CLOSER the box closer.
+// The program starts from a batch file that sets HOMEDRIVE and HOMEPATH to
+// the run's home (Wine would set them from its prefix); keys go into Wine's
+// virtual desktop, whose window the shots cut out; an all-black screen is a
+// display mode being set and never counts as a screen; "box" runs the box
+// closer; "sound" sends the wave output into a capture file of the run's own.
+// The driver sets $lx or $windows to 1 and $save to the program's save
+// file. "elapsed NAME" prints the time from the last start or "mark" to the last
+// awaited screen.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -18,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -96,6 +109,19 @@ public:
     Run(std::string program, std::string res, std::string out, bool played)
         : program(std::move(program)), res(std::move(res)), out(std::move(out)), played(played)
     {
+        vars["lx"] = "1";
+        vars["save"] = "home/.varnel.sav";
+    }
+    // varnelo-win under a started Wine rig (see the file's head).
+    void Windows(std::string runnerPath, std::string rigPath, std::string closerPath)
+    {
+        windows = true;
+        runner = std::move(runnerPath);
+        rig = std::move(rigPath);
+        closer = std::move(closerPath);
+        vars["windows"] = "1";
+        vars["lx"] = "0";
+        vars["save"] = "home/varnel.sav";
     }
     ~Run() { Kill(); }
 
@@ -117,6 +143,9 @@ private:
     bool AwaitScreen(bool stillToo);
     bool Focus();
     bool Key(const std::string& name, int holdMs);
+    bool WindowsBox(const std::vector<std::string>& w);
+    std::string ProgramName() const { return windows ? "varnelo-win.exe" : "varnelo"; }
+    const char* WindowName() const { return windows ? "Default - Wine desktop" : "Varnelo"; }
 
     std::string program, res, out;
     bool played;
@@ -133,6 +162,7 @@ private:
     std::string stdinText;
     bool stdinGiven = false;
     pid_t child = -1;
+    pid_t group = -1;  // the group of the last start, while its processes may live
     int status = -1;
     int runs = 0;
     std::string errPath, outPath;
@@ -142,7 +172,21 @@ private:
     std::map<std::string, std::vector<uint16_t>> shots;
     std::map<std::string, std::vector<uint8_t>> kept;
     std::unique_ptr<yBoxAnswer> box;
+
+    bool windows = false;
+    std::string runner, rig, closer, display;
+    long markAt = 0, screenAt = 0;  // for "elapsed"
 };
+
+// Wine maps the Linux root as Z:.
+std::string WindowsPath(const std::string& path)
+{
+    std::string p = "Z:" + path;
+    for (char& ch : p)
+        if (ch == '/')
+            ch = '\\';
+    return p;
+}
 
 bool Run::Fail(const char* format, ...)
 {
@@ -171,7 +215,7 @@ bool Run::Script(const std::string& path)
     if (!folder.Made() || !home.Made())
         return Fail("no temporary folders");
     std::error_code ec;
-    fs::copy_file(program, folder.At("varnelo"), ec);
+    fs::copy_file(program, folder.At(ProgramName()), ec);
     if (!ec)
         fs::copy(res, folder.At("res"), fs::copy_options::recursive, ec);
     if (ec)
@@ -252,15 +296,33 @@ bool Run::Start(const std::vector<std::string>& args)
         f << stdinText;
     }
     std::vector<std::string> argv = launch;
-    argv.push_back(folder.At("varnelo"));
-    argv.insert(argv.end(), args.begin(), args.end());
+    if (windows) {
+        // Wine sets HOMEDRIVE and HOMEPATH from its prefix: the batch file
+        // sets them again before the program.
+        const std::string bat = folder.At("start.bat");
+        std::ofstream f(bat, std::ios::binary);
+        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2) << "\r\n@"
+          << WindowsPath(folder.At(ProgramName()));
+        for (const std::string& a : args)
+            f << " " << a;
+        f << "\r\n@exit %ERRORLEVEL%\r\n";
+        if (!f.flush())
+            return Fail("writing %s failed", bat.c_str());
+        argv.insert(argv.end(), {runner, rig, "cmd.exe", "/c", WindowsPath(bat)});
+    } else {
+        argv.push_back(folder.At(ProgramName()));
+        argv.insert(argv.end(), args.begin(), args.end());
+    }
     child = fork();
     if (child < 0)
         return Fail("fork: %s", strerror(errno));
     if (child == 0) {
+        setpgid(0, 0);  // the program's own group: under Wine its Windows processes too
         setenv("HOME", home.Path().c_str(), 1);
         if (server)
             setenv("DISPLAY", server->Name(), 1);
+        else if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
         for (const auto& kv : env)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         for (const std::string& name : unset)
@@ -275,7 +337,9 @@ bool Run::Start(const std::vector<std::string>& args)
         execvp(v[0], v.data());
         _exit(127);
     }
+    setpgid(child, child);
     last.clear();
+    markAt = NowMs();
     return true;
 }
 
@@ -286,6 +350,7 @@ bool Run::Running()
     int s;
     if (waitpid(child, &s, WNOHANG) == child) {
         status = s;
+        group = child;
         child = -1;
         return false;
     }
@@ -295,9 +360,15 @@ bool Run::Running()
 void Run::Kill()
 {
     if (child > 0) {
+        kill(-child, SIGKILL);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
+        group = child;
         child = -1;
+    }
+    if (group > 0) {
+        kill(-group, SIGKILL);
+        group = -1;
     }
 }
 
@@ -310,6 +381,14 @@ bool Run::WaitExit(int code)
         Kill();
         return Fail("the program did not end within %d ms", kExitBoundMs);
     }
+    // Nothing of the run outlives it (under Wine: the program and cmd.exe).
+    while (group > 0 && kill(-group, 0) == 0 && NowMs() - start < kExitBoundMs)
+        SleepMs(20);
+    if (group > 0 && kill(-group, 0) == 0) {
+        Kill();
+        return Fail("processes of the program still ran %d ms after its start ended", kExitBoundMs);
+    }
+    group = -1;
     if (!WIFEXITED(status))
         return Fail("the program ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WEXITSTATUS(status) != code)
@@ -332,9 +411,12 @@ bool Run::AwaitScreen(bool stillToo)
     while (NowMs() - start < kScreenBoundMs) {
         if (!Read(&now))
             return Fail("reading the screen failed");
-        if (now != last) {
+        const bool black =
+            windows && std::all_of(now.begin(), now.end(), [](uint16_t p) { return p == 0; });
+        if (now != last && !black) {
             if (!stillToo) {
                 last = now;
+                screenAt = NowMs();
                 return true;
             }
             if (now != before) {
@@ -342,6 +424,7 @@ bool Run::AwaitScreen(bool stillToo)
                 stillSince = NowMs();
             } else if (NowMs() - stillSince >= kStillMs) {
                 last = now;
+                screenAt = stillSince;
                 return true;
             }
         }
@@ -356,8 +439,8 @@ bool Run::AwaitScreen(bool stillToo)
 bool Run::Focus()
 {
     int x, y, w, h;
-    if (!input.FindWindow("Varnelo", &x, &y, &w, &h))
-        return Fail("no window \"Varnelo\"");
+    if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
+        return Fail("no window \"%s\"", WindowName());
     input.MoveTo(x + w / 2, y + h / 2);
     return true;
 }
@@ -374,11 +457,97 @@ bool Run::Key(const std::string& name, int holdMs)
     return true;
 }
 
+// box TITLE BUTTON [TEXT...]: the box closer presses BUTTON of the next box,
+// whose caption must be TITLE and whose text must hold TEXT.
+bool Run::WindowsBox(const std::vector<std::string>& w)
+{
+    if (w.size() < 3)
+        return Fail("box TITLE BUTTON [TEXT...]");
+    const std::string said = folder.At("box.txt");
+    const pid_t p = fork();
+    if (p < 0)
+        return Fail("fork: %s", strerror(errno));
+    if (p == 0) {
+        setpgid(0, 0);
+        setenv("DISPLAY", display.c_str(), 1);
+        freopen("/dev/null", "r", stdin);
+        freopen(said.c_str(), "w", stdout);
+        const std::string bound = std::to_string(kScreenBoundMs);
+        execl(runner.c_str(), runner.c_str(), rig.c_str(), closer.c_str(), w[2].c_str(),
+              bound.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(p, p);
+    const long start = NowMs();
+    int s = 0;
+    while (waitpid(p, &s, WNOHANG) == 0) {
+        if (NowMs() - start > kScreenBoundMs + 10000) {
+            kill(-p, SIGKILL);
+            waitpid(p, &s, 0);
+            return Fail("the box closer did not end");
+        }
+        SleepMs(20);
+    }
+    std::string text = FileText(said);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    if (!WIFEXITED(s) || WEXITSTATUS(s) != 0)
+        return Fail("no box with a button \"%s\"", w[2].c_str());
+    if (text.find("caption: " + w[1] + "\n") == std::string::npos)
+        return Fail("the box is not \"%s\": %s", w[1].c_str(), text.c_str());
+    std::string want;
+    for (size_t i = 3; i < w.size(); ++i)
+        want += (i > 3 ? " " : "") + w[i];
+    if (text.find(want) == std::string::npos)
+        return Fail("the box lacks \"%s\": %s", want.c_str(), text.c_str());
+    return true;
+}
+
 bool Run::Step(std::vector<std::string> w)
 {
     const std::string& c = w[0];
     const size_t n = w.size();
     auto number = [&](size_t i) { return i < n ? strtol(w[i].c_str(), nullptr, 0) : 0; };
+    if (c == "server" && windows) {  // the rig's
+        std::ifstream f(rig + "/display");
+        if (!(f >> display))
+            return Fail("the Wine rig in %s is not started", rig.c_str());
+        if (!input.Open(display.c_str()))
+            return Fail("no XTEST on %s", display.c_str());
+        return true;
+    }
+    if (c == "sound" && windows) {
+        // Wine's ALSA driver into a file of the run's own (16-bit samples).
+        const std::string conf = folder.At("asound.conf");
+        std::ofstream f(conf);
+        f << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \""
+          << folder.At("capture.raw") << "\"\n  format \"raw\"\n}\n";
+        if (!f.flush())
+            return Fail("writing %s failed", conf.c_str());
+        env["ALSA_CONFIG_PATH"] = conf;
+        env["VARNELO_WINEDLLOVERRIDES"] = "winepulse.drv=d";
+        return true;
+    }
+    if (c == "heard" && n == 3) {  // heard FILE MS: that long of sound not silent
+        const std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        long loud = 0;
+        for (size_t i = 0; i + 1 < b.size(); i += 2) {
+            const int v = int16_t(uint16_t(b[i] | b[i + 1] << 8));
+            loud += v > 64 || v < -64;
+        }
+        const long want = number(2) * 22050 / 1000;  // the game's rate, mono
+        return loud >= want ? true
+                            : Fail("%s: %ld loud samples of %zu, not %ld", w[1].c_str(), loud,
+                                   b.size() / 2, want);
+    }
+    if (c == "mark") {
+        markAt = NowMs();
+        return true;
+    }
+    if (c == "elapsed" && n == 2) {
+        printf("time %s: %ld ms\n", w[1].c_str(), screenAt - markAt);
+        fflush(stdout);
+        return true;
+    }
     if (c == "server" && n >= 4) {
         std::string extra;
         for (size_t i = 4; i < n; ++i)
@@ -445,7 +614,7 @@ bool Run::Step(std::vector<std::string> w)
         if (!Read(&now))
             return Fail("reading the screen failed");
         int x = 0, y = 0, sw = width, sh = height;
-        if (n == 2 && input.FindWindow("Varnelo", &x, &y, &sw, &sh)) {
+        if (n == 2 && input.FindWindow(WindowName(), &x, &y, &sw, &sh)) {
             x = x < 0 ? 0 : x;
             y = y < 0 ? 0 : y;
             sw = x + sw > width ? width - x : sw;
@@ -485,6 +654,8 @@ bool Run::Step(std::vector<std::string> w)
                 return false;
         return true;
     }
+    if (c == "box" && windows)
+        return WindowsBox(w);
     if (c == "box" && n >= 3) {  // answers the next box of this title
         std::vector<KeySym> keys;
         for (size_t i = 2; i < n; ++i)
@@ -603,12 +774,27 @@ bool Run::Step(std::vector<std::string> w)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        fprintf(stderr, "usage: vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]\n");
+    bool played = false;  // the one switch of the steps that need a level really played
+    const char* wine[3] = {};
+    bool good = argc >= 5;
+    for (int i = 5; good && i < argc; ++i) {
+        if (strcmp(argv[i], "--played") == 0) {
+            played = true;
+        } else if (strcmp(argv[i], "--windows") == 0 && i + 3 < argc) {
+            for (const char*& a : wine)
+                a = argv[++i];
+        } else {
+            good = false;
+        }
+    }
+    if (!good) {
+        fprintf(stderr,
+                "usage: vrnrun SCRIPT PROGRAM RESDIR OUTDIR [--played]"
+                " [--windows RUNNER RIG CLOSER]\n");
         return 2;
     }
-    // The one switch of the steps that need a level really played.
-    const bool played = argc > 5 && strcmp(argv[5], "--played") == 0;
     Run run(argv[2], argv[3], argv[4], played);
+    if (wine[0])
+        run.Windows(wine[0], wine[1], wine[2]);
     return run.Script(argv[1]) ? 0 : 1;
 }
