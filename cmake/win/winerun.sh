@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows tree's programs under Wine: the tree's emulator.
 #
-#   winerun.sh DIR PROGRAM [ARGS...]   run one program
+#   winerun.sh DIR PROGRAM [ARGS...]   run one program (on the rig's X server,
+#                                      or on VARNELO_RUN_DISPLAY when set)
 #   winerun.sh DIR --rig-start         start the rig's X server and wineserver
 #   winerun.sh DIR --rig-stop          stop both again
 #
@@ -174,7 +175,10 @@ case ${1:-} in
 esac
 
 make_prefix
-if [ -s "$dir/display" ]; then
+if [ -n "${VARNELO_RUN_DISPLAY:-}" ]; then
+  # A test's own X server (its program in a Wine desktop of its own there).
+  export DISPLAY=$VARNELO_RUN_DISPLAY
+elif [ -s "$dir/display" ]; then
   export DISPLAY
   DISPLAY=$(cat "$dir/display")
 else
