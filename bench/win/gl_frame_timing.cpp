@@ -1,9 +1,10 @@
 // The OpenGL benchmarks' frame (bench/yBenchFrame.h) drawn and presented
 // through OPENGL32.DLL with WGL, through the built-in subset over Direct3D,
 // and, as the baseline, by the software renderer into the locked back
-// surface of a DirectDraw mode that is then flipped. The three alternate in
-// one run; each block's median frame time is taken and the medians of the
-// blocks are compared. Run by hand under Wine on the rig's X server:
+// surface of a DirectDraw mode that is then flipped; and through the subset
+// onto the visible surface, followed by the pump alone (the front end's
+// drawing between flips). The four alternate in one run; each block's median frame time is taken
+// and the medians of the blocks are compared. Run by hand under Wine on the rig's X server:
 //   cmake/win/winerun.sh build-win/wine build-win/bench/win/gl_frame_timing.exe [BLOCKS]
 #include <windows.h>
 
@@ -41,7 +42,9 @@ double Median(std::vector<double> v)
 }
 
 // One block of the OpenGL driver on the named library; the median frame.
-bool GLBlock(const char* library, double* median)
+// onFront: drawn on the screen region and followed by the pump alone, as
+// the front end draws between flips.
+bool GLBlock(const char* library, bool onFront, double* median)
 {
     yGraphics16GL gfx;
     yBench::Frame frame;
@@ -52,8 +55,9 @@ bool GLBlock(const char* library, double* median)
     std::vector<double> times;
     for (int i = 0; i < kFrames + 2; ++i) {
         const double start = Seconds();
-        frame.Draw(gfx.GetBackRegion());
-        gfx.Present();
+        frame.Draw(onFront ? gfx.GetScreenRegion() : gfx.GetBackRegion());
+        if (!onFront)
+            gfx.Present();
         yMSWIO::PumpEvents();
         if (i >= 2)
             times.push_back(Seconds() - start);
@@ -109,12 +113,15 @@ bool SoftwareBlock(double* median)
 int VRNMain(int argc, char** argv)
 {
     const int blocks = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const char* names[3] = {"software on DirectDraw", "OPENGL32.DLL", "ygld3d"};
-    std::vector<double> medians[3];
+    constexpr int kKinds = 4;
+    const char* names[kKinds] = {"software on DirectDraw", "OPENGL32.DLL", "ygld3d",
+                                 "ygld3d on the front"};
+    std::vector<double> medians[kKinds];
     for (int b = 0; b < blocks; ++b) {
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < kKinds; ++k) {
             double m = 0;
-            const bool ok = k == 0 ? SoftwareBlock(&m) : GLBlock(names[k], &m);
+            const bool ok =
+                k == 0 ? SoftwareBlock(&m) : GLBlock(k == 3 ? "ygld3d" : names[k], k == 3, &m);
             if (!ok) {
                 yMSWIO::ConsolePrintf("%s: %s", names[k], GetError());
                 fprintf(stderr, "%s: %s", names[k], GetError());
@@ -124,7 +131,7 @@ int VRNMain(int argc, char** argv)
         }
     }
     const double base = Median(medians[0]);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kKinds; ++k) {
         const double m = Median(medians[k]);
         printf("%-24s median of %d blocks of %d frames: %.3f ms a frame, %.2f x the baseline\n",
                names[k], blocks, kFrames, m * 1000, m / base);

@@ -18,6 +18,7 @@ namespace yGLD3D {
 namespace {
 
 constexpr int kTableGrowth = 512;
+constexpr DWORD kFrontShowIntervalMs = 15;  // about one refresh
 
 struct Texture {
     int width, height;
@@ -46,6 +47,8 @@ struct Context {
     int opaqueScore, alphaScore;
     bool haveOpaque, haveAlpha;
     bool inScene;
+    bool frontDrawn;   // primitives on the primary since it was last shown
+    DWORD frontShown;  // GetTickCount of that
     bool texturing;
     D3DTLVERTEX vertex;
     float offset;
@@ -98,6 +101,7 @@ void ReleaseAll()
     c.draw = c.read = c.primary = nullptr;
     c.active = false;
     c.inScene = false;
+    c.frontDrawn = false;
 }
 
 // Records a failure: the whole context goes and every function does nothing.
@@ -117,6 +121,20 @@ bool EndScene(DWORD position)
         return true;
     c.inScene = false;
     return !Failed(c.device->EndScene(), position);
+}
+
+// Some DirectDraw implementations (Wine's among them) show what the device
+// drew on the primary surface only at the surface's next blit, lock or flip:
+// the surface is blitted onto itself. Blits onto it show by themselves.
+void ShowFront(DWORD position)
+{
+    c.frontDrawn = false;
+    c.frontShown = GetTickCount();
+    RECT all = {0, 0, LONG(c.target.dwWidth), LONG(c.target.dwHeight)};
+    const HRESULT result = c.primary->Blt(&all, c.primary, &all, DDBLT_WAIT, nullptr);
+    // A lost surface has nothing to show; the next scene restores it.
+    if (result != DDERR_SURFACELOST)
+        Failed(result, position);
 }
 
 bool SetState(D3DRENDERSTATETYPE state, DWORD value, DWORD position)
@@ -512,6 +530,8 @@ void APIENTRY glBegin(GLenum mode)
     }
     if (!calibrating)
         c.offset = c.offsets[kind];
+    if (c.draw == c.primary)
+        c.frontDrawn = true;
     c.vertex.rhw = 1.0f;
     Failed(c.device->Begin(type, D3DVT_TLVERTEX, 0), 0x03010000);
 }
@@ -869,14 +889,17 @@ GLenum APIENTRY glGetError()
 
 void APIENTRY glFinish()
 {
-    if (c.active)
-        EndScene(0x0B010000);
+    if (c.active && EndScene(0x0B010000) && c.frontDrawn)
+        ShowFront(0x0B010001);
 }
 
 void APIENTRY glFlush()
 {
-    if (c.active)
-        EndScene(0x0C010000);
+    // The driver flushes before every copy and at every pump (each clock
+    // read): drawing on the primary is shown at most once an interval here.
+    if (c.active && EndScene(0x0C010000) && c.frontDrawn &&
+        GetTickCount() - c.frontShown >= kFrontShowIntervalMs)
+        ShowFront(0x0C010001);
 }
 
 void APIENTRY glBlendFunc(GLenum, GLenum)

@@ -172,6 +172,12 @@ void yGraphics16GL::Present()
 {
     if (!context)
         return;
+    // A library on Mesa's software GLX (Wine's OPENGL32 here) keeps the front
+    // buffer apart from the window, as the X11 driver notes: the front takes
+    // each presented frame, so that drawing on it between swaps shows over
+    // that frame rather than over what the front held before.
+    if (!contextBuiltIn && swapOnPresent && back)
+        CopyWholeSurface(front, back, width, height);
     yGL::glFinish();
     PixelsDrawn(GL_FRONT);
     PixelsDrawn(GL_BACK);

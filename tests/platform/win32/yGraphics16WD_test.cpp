@@ -67,35 +67,11 @@ protected:
         yMSWIO::UnlockSurface(0);
         return frame;
     }
-    // The screen through GDI, in RGB565, one entry per picture pixel.
+    // The screen through GDI, one entry per picture pixel.
     std::vector<uint16_t> ScreenFrame()
     {
-        const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = sw;
-        info.bmiHeader.biHeight = -sh;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC screenDC = GetDC(nullptr), memDC = CreateCompatibleDC(screenDC);
-        HBITMAP dib = CreateDIBSection(screenDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(memDC, dib);
-        BitBlt(memDC, 0, 0, sw, sh, screenDC, 0, 0, SRCCOPY);
-        GdiFlush();
-        std::vector<uint16_t> frame;
-        const int step = driver.IsPixelDoubled() ? 2 : 1;
-        for (int y = 0; y < driver.GetHeight(); y++)
-            for (int x = 0; x < driver.GetWidth(); x++) {
-                uint32_t c = static_cast<const uint32_t*>(bits)[y * sw + x * step];
-                frame.push_back(uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 |
-                                         ((c >> 3) & 0x1F)));
-            }
-        SelectObject(memDC, old);
-        DeleteObject(dib);
-        DeleteDC(memDC);
-        ReleaseDC(nullptr, screenDC);
-        return frame;
+        return ScreenPixels565(driver.GetWidth(), driver.GetHeight(),
+                               driver.IsPixelDoubled() ? 2 : 1);
     }
     void DrawAndPresent(bool doubleBuffer)
     {

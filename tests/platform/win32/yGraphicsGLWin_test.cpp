@@ -204,6 +204,80 @@ void SavePictures(const std::vector<uint16_t>& got, const std::vector<uint16_t>&
     WriteDifferencePicture(base + "-diff", got.data(), want.data(), kW, kH);
 }
 
+// The screen as GDI reads it (what reached the window), awaited for at most
+// three seconds: presentation is asynchronous under Wine. The differences
+// of the last read.
+int ScreenDifferences(const std::vector<uint16_t>& want, std::string* first)
+{
+    int differences = 0;
+    yWinTest::PumpUntil(
+        [&] {
+            differences =
+                CountPictureDifferences(yWinTest::ScreenPixels565(kW, kH), want, kW, first);
+            return differences == 0;
+        },
+        3000);
+    return differences;
+}
+
+// The front end between flips: a part of the back buffer copied onto the
+// screen region and a dialog drawn over it, followed only by the pump. The
+// screen shows both; the back buffer keeps its picture, and the next
+// Present shows it.
+TEST_P(GLWinDriver, FrontDrawingBetweenFlipsReachesTheScreen)
+{
+    for (bool doubleBuffer : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "double " << doubleBuffer);
+        yRegion* screen = nullptr;
+        ASSERT_TRUE(gfx.Init("t", GetParam()));
+        ASSERT_TRUE(gfx.GraphicsOn(&screen, kW, kH, doubleBuffer, -1, -1, -1, -1)) << GetError();
+        yRegion* back = doubleBuffer ? gfx.GetBackRegion() : screen;
+        // Two flips, so that both buffers hold a known picture.
+        for (int i = 0; i < 2; ++i) {
+            back->Clear(0x0010);
+            back->FillRect(40, 40, 200, 100, 0x07E0);
+            gfx.Present();
+        }
+        std::vector<uint16_t> want(size_t(kW) * kH, 0x0010);
+        auto fill = [&](int x, int y, int w, int h, uint16_t pixel) {
+            for (int j = y; j < y + h; ++j)
+                std::fill_n(&want[size_t(j) * kW + x], w, pixel);
+        };
+        fill(40, 40, 200, 100, 0x07E0);
+        std::string first;
+        EXPECT_EQ(0, ScreenDifferences(want, &first)) << "after Present: " << first;
+
+        if (doubleBuffer)
+            back->FillRect(300, 200, 120, 80, 0xFFE0);
+        const std::vector<uint16_t> backBefore = ReadRegion(&gfx, back);
+        if (doubleBuffer)
+            screen->StretchRegion(300, 200, 120, 80, back, 300, 200, 120, 80);
+        else
+            screen->FillRect(300, 200, 120, 80, 0xFFE0);
+        screen->FillRect(20, 300, 150, 100, 0xF800);
+        yMSWIO::PumpEvents();
+        fill(20, 300, 150, 100, 0xF800);
+        fill(300, 200, 120, 80, 0xFFE0);
+        EXPECT_EQ(0, ScreenDifferences(want, &first)) << "front: " << first;
+        if (const char* folder = getenv("VARNELO_GL_SCREENSHOTS")) {
+            const std::vector<uint16_t> shown = yWinTest::ScreenPixels565(kW, kH);
+            WriteTestPicture(std::string(folder) + "/front-" + GetParam() +
+                                 (doubleBuffer ? "-double" : "-single"),
+                             shown.data(), kW, kH);
+        }
+        if (const char* hold = getenv("VARNELO_WIN_HOLD_MS"))
+            yWinTest::PumpFor(DWORD(atoi(hold)));
+        if (doubleBuffer) {
+            EXPECT_EQ(0, CountPictureDifferences(ReadRegion(&gfx, back), backBefore, kW, &first))
+                << "back: " << first;
+            gfx.Present();
+            EXPECT_EQ(0, ScreenDifferences(backBefore, &first)) << "flipped: " << first;
+        }
+        EXPECT_TRUE(CheckGLError()) << GetError();
+        gfx.GraphicsOff();
+    }
+}
+
 // The shared scenes against the memory driver, single- and double-buffered:
 // exact where they are exact on Linux, the others within the tolerance.
 TEST_P(GLWinDriver, ScenesAgreeWithTheMemoryDriver)

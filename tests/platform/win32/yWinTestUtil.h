@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/yMSWIO.h"
 
@@ -53,6 +55,38 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD ms)
 inline void PumpFor(DWORD ms)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+// The desktop's top left width x height pixels as GDI reads them from the
+// screen (what reached the window, not a surface's own copy), in RGB565;
+// step 2 takes the left one of each doubled pair.
+inline std::vector<uint16_t> ScreenPixels565(int width, int height, int step = 1)
+{
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = sw;
+    info.bmiHeader.biHeight = -sh;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screenDC = GetDC(nullptr), memDC = CreateCompatibleDC(screenDC);
+    HBITMAP dib = CreateDIBSection(screenDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memDC, dib);
+    BitBlt(memDC, 0, 0, sw, sh, screenDC, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint16_t> frame;
+    for (int y = 0; y < height && y < sh; y++)
+        for (int x = 0; x < width && x * step < sw; x++) {
+            const uint32_t c = static_cast<const uint32_t*>(bits)[y * sw + x * step];
+            frame.push_back(
+                uint16_t(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F)));
+        }
+    SelectObject(memDC, old);
+    DeleteObject(dib);
+    DeleteDC(memDC);
+    ReleaseDC(nullptr, screenDC);
+    return frame;
 }
 
 inline void SendKey(WORD virtualKey, bool down)

@@ -21,15 +21,16 @@
 // display mode being set and never counts as a screen; "box" runs the box
 // closer; "sound" sends the wave output into a capture file of the run's own.
 // The driver sets $lx or $windows to 1 and $save to the program's save
-// file. "elapsed NAME" prints the time from the last start or "mark" to the last
-// awaited screen.
+// file. "like SHOT" awaits a picture like a shot's; "elapsed NAME" prints
+// the time from the last start or "mark" to the last awaited screen.
 //
 // The fault runs' steps (FaultStep): "server W H DEPTH" under Wine is an Xvfb
 // of the run's own with a Wine desktop of that size on it; "appdefaults"
 // gives the program a name of its own and sets one of Wine's settings for
 // that name; "put" changes a byte of the save file (checksums too); "limit"
 // caps the size of the files the program writes; "dinput" puts the tests'
-// DINPUT.DLL beside the program, scripted by the step's words.
+// DINPUT.DLL beside the program, scripted by the step's words; "nobox MS"
+// fails on a box within MS.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -151,9 +152,12 @@ private:
     bool WaitExit(int code);
     void Kill();
     bool Running();
+    std::vector<pid_t> Leftovers() const;
 
     bool Read(std::vector<uint16_t>* pixels);
     bool AwaitScreen(bool stillToo);
+    bool ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh);
+    bool AwaitLike(const std::string& name);
     bool Focus();
     bool Key(const std::string& name, int holdMs);
     bool WindowsBox(const std::vector<std::string>& w);
@@ -186,7 +190,6 @@ private:
     std::string stdinText;
     bool stdinGiven = false;
     pid_t child = -1;
-    pid_t group = -1;  // the group of the last start, while its processes may live
     int status = -1;
     int runs = 0;
     std::string errPath, outPath;
@@ -330,8 +333,8 @@ bool Run::Start(const std::vector<std::string>& args)
         // sets them again before the program.
         const std::string bat = folder.At("start.bat");
         std::ofstream f(bat, std::ios::binary);
-        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2) << "\r\n@"
-          << WindowsPath(folder.At(ProgramName()));
+        f << "@set HOMEDRIVE=Z:\r\n@set HOMEPATH=" << WindowsPath(home.Path()).substr(2)
+          << "\r\n@\"" << WindowsPath(folder.At(ProgramName())) << "\"";
         for (const std::string& a : args)
             f << " " << a;
         // A program in a desktop of its own ends through explorer, whose
@@ -354,7 +357,6 @@ bool Run::Start(const std::vector<std::string>& args)
     if (child < 0)
         return Fail("fork: %s", strerror(errno));
     if (child == 0) {
-        setpgid(0, 0);  // the program's own group: under Wine its Windows processes too
         setenv("HOME", home.Path().c_str(), 1);
         if (server)
             setenv("DISPLAY", server->Name(), 1);
@@ -381,7 +383,6 @@ bool Run::Start(const std::vector<std::string>& args)
         execvp(v[0], v.data());
         _exit(127);
     }
-    setpgid(child, child);
     last.clear();
     markAt = NowMs();
     return true;
@@ -394,7 +395,6 @@ bool Run::Running()
     int s;
     if (waitpid(child, &s, WNOHANG) == child) {
         status = s;
-        group = child;
         child = -1;
         return false;
     }
@@ -404,16 +404,30 @@ bool Run::Running()
 void Run::Kill()
 {
     if (child > 0) {
-        kill(-child, SIGKILL);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        group = child;
         child = -1;
     }
-    if (group > 0) {
-        kill(-group, SIGKILL);
-        group = -1;
+    for (pid_t p : Leftovers())
+        kill(p, SIGKILL);
+}
+
+// The processes that run from the run's folder: under Wine the program and
+// cmd.exe are processes of their own (not the rig's wineserver or desktop,
+// which a start may have begun).
+std::vector<pid_t> Run::Leftovers() const
+{
+    std::vector<pid_t> found;
+    const std::string name = fs::path(folder.Path()).filename().string();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid_t(stol(pid)) == child)
+            continue;
+        if (FileText(entry.path().string() + "/cmdline").find(name) != std::string::npos)
+            found.push_back(pid_t(stol(pid)));
     }
+    return found;
 }
 
 bool Run::WaitExit(int code)
@@ -423,16 +437,16 @@ bool Run::WaitExit(int code)
         SleepMs(20);
     if (Running()) {
         Kill();
-        return Fail("the program did not end within %d ms", kExitBoundMs);
+        return Fail("the program did not end within %d ms%s", kExitBoundMs,
+                    windows ? " (its console waits for a key when it holds text)" : "");
     }
     // Nothing of the run outlives it (under Wine: the program and cmd.exe).
-    while (group > 0 && kill(-group, 0) == 0 && NowMs() - start < kExitBoundMs)
+    while (!Leftovers().empty() && NowMs() - start < kExitBoundMs)
         SleepMs(20);
-    if (group > 0 && kill(-group, 0) == 0) {
+    if (!Leftovers().empty()) {
         Kill();
-        return Fail("processes of the program still ran %d ms after its start ended", kExitBoundMs);
+        return Fail("processes of the run still ran %d ms after it ended", kExitBoundMs);
     }
-    group = -1;
     if (!WIFEXITED(status))
         return Fail("the program ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     int got = WEXITSTATUS(status);
@@ -581,6 +595,62 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
 bool Run::Read(std::vector<uint16_t>* pixels)
 {
     return input.ReadRoot(pixels, &width, &height);
+}
+
+// The game's window cut out of the root (the root when there is none).
+bool Run::ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh)
+{
+    if (!Read(now))
+        return false;
+    int x = 0, y = 0;
+    *sw = width;
+    *sh = height;
+    if (cut && input.FindWindow(WindowName(), &x, &y, sw, sh)) {
+        x = x < 0 ? 0 : x;
+        y = y < 0 ? 0 : y;
+        *sw = x + *sw > width ? width - x : *sw;
+        *sh = y + *sh > height ? height - y : *sh;
+        std::vector<uint16_t> part(size_t(*sw) * *sh);
+        for (int row = 0; row < *sh; ++row)
+            memcpy(&part[size_t(row) * *sw], &(*now)[size_t(y + row) * width + x], size_t(*sw) * 2);
+        now->swap(part);
+    }
+    return true;
+}
+
+// Waits until the game's window shows the picture of a shot: at least half
+// of the pixels that are not black in the shot's top quarter, where an
+// animated screen such as the title keeps its still parts (its name).
+bool Run::AwaitLike(const std::string& name)
+{
+    const auto it = shots.find(name);
+    if (it == shots.end())
+        return Fail("no shot %s", name.c_str());
+    const std::vector<uint16_t>& want = it->second;
+    const long start = NowMs();
+    std::vector<uint16_t> now;
+    int sw, sh;
+    while (NowMs() - start < kScreenBoundMs) {
+        if (!ReadWindow(true, &now, &sw, &sh))
+            return Fail("reading the screen failed");
+        if (now.size() == want.size()) {
+            size_t lit = 0, same = 0;
+            for (size_t i = 0; i < now.size() / 4; ++i)
+                if (want[i]) {
+                    ++lit;
+                    same += now[i] == want[i];
+                }
+            if (lit && same * 2 >= lit) {
+                screenAt = NowMs();
+                last.clear();
+                return true;
+            }
+        }
+        if (!Running())
+            return Fail("the program ended while a screen was awaited");
+        SleepMs(20);
+    }
+    return Fail("no screen like %s within %d ms", name.c_str(), kScreenBoundMs);
 }
 
 // Waits until the root differs from the screen last awaited and, when
@@ -790,6 +860,8 @@ bool Run::Step(std::vector<std::string> w)
         return AwaitScreen(true);
     if (c == "changes")
         return AwaitScreen(false);
+    if (c == "like" && n == 2)
+        return AwaitLike(w[1]);
     if (c == "wait" && n == 2) {
         SleepMs(int(number(1)));
         return true;
@@ -797,19 +869,9 @@ bool Run::Step(std::vector<std::string> w)
     if (c == "shot" && (n == 2 || (n == 3 && w[2] == "root"))) {
         // The game's window, or the whole screen ("root", or no window).
         std::vector<uint16_t> now;
-        if (!Read(&now))
+        int sw, sh;
+        if (!ReadWindow(n == 2, &now, &sw, &sh))
             return Fail("reading the screen failed");
-        int x = 0, y = 0, sw = width, sh = height;
-        if (n == 2 && input.FindWindow(WindowName(), &x, &y, &sw, &sh)) {
-            x = x < 0 ? 0 : x;
-            y = y < 0 ? 0 : y;
-            sw = x + sw > width ? width - x : sw;
-            sh = y + sh > height ? height - y : sh;
-            std::vector<uint16_t> part(size_t(sw) * sh);
-            for (int row = 0; row < sh; ++row)
-                memcpy(&part[size_t(row) * sw], &now[size_t(y + row) * width + x], size_t(sw) * 2);
-            now.swap(part);
-        }
         shots[w[1]] = now;
         if (WriteTestPicture(out + "/" + w[1], now.data(), sw, sh).empty())
             return Fail("writing the shot %s failed", w[1].c_str());
