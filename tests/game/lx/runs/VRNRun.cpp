@@ -716,34 +716,11 @@ bool Run::WindowsBox(const std::vector<std::string>& w)
     if (w.size() < 3)
         return Fail("box TITLE BUTTON [TEXT...]");
     const std::string said = folder.At("box.txt");
-    const pid_t p = fork();
-    if (p < 0)
-        return Fail("fork: %s", strerror(errno));
-    if (p == 0) {
-        setpgid(0, 0);
-        setenv("DISPLAY", display.c_str(), 1);
-        freopen("/dev/null", "r", stdin);
-        freopen(said.c_str(), "w", stdout);
-        const std::string bound = std::to_string(kScreenBoundMs);
-        execl(runner.c_str(), runner.c_str(), rig.c_str(), closer.c_str(), w[2].c_str(),
-              bound.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(p, p);
-    const long start = NowMs();
-    int s = 0;
-    while (waitpid(p, &s, WNOHANG) == 0) {
-        if (NowMs() - start > kScreenBoundMs + 10000) {
-            kill(-p, SIGKILL);
-            waitpid(p, &s, 0);
-            return Fail("the box closer did not end");
-        }
-        SleepMs(20);
-    }
+    // The closer gives up after its bound, and Wine() after a longer one.
+    if (!Wine({closer, w[2], std::to_string(kScreenBoundMs)}, said))
+        return Fail("no box with a button \"%s\"", w[2].c_str());
     std::string text = FileText(said);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    if (!WIFEXITED(s) || WEXITSTATUS(s) != 0)
-        return Fail("no box with a button \"%s\"", w[2].c_str());
     if (text.find("caption: " + w[1] + "\n") == std::string::npos)
         return Fail("the box is not \"%s\": %s", w[1].c_str(), text.c_str());
     std::string want;
