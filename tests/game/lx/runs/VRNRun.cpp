@@ -30,7 +30,7 @@
 // that name; "put" changes a byte of the save file (checksums too); "limit"
 // caps the size of the files the program writes; "dinput" puts the tests'
 // DINPUT.DLL beside the program, scripted by the step's words; "nobox MS"
-// fails on a box within MS.
+// fails on a box within MS; "moving" awaits the title (a screen in motion).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -581,6 +581,30 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
     }
     if (c == "box" && !desktop.empty())
         return Fail("no box closer in a desktop of the run's own");
+    if (c == "moving" && n == 1) {
+        // A screen in motion (the title): eight reads 200 ms apart, each
+        // unlike the one before; a start-up's status lines never change so
+        // often.
+        const long start = NowMs();
+        std::vector<uint16_t> before, now;
+        int changed = 0;
+        while (NowMs() - start < kScreenBoundMs) {
+            if (!Read(&now))
+                return Fail("reading the screen failed");
+            const bool black = std::all_of(now.begin(), now.end(), [](uint16_t p) { return !p; });
+            changed = !black && !before.empty() && now != before ? changed + 1 : 0;
+            if (changed >= 8) {
+                last = now;
+                screenAt = NowMs();
+                return true;
+            }
+            before.swap(now);
+            if (!Running())
+                return Fail("the program ended while a screen was awaited");
+            SleepMs(200);
+        }
+        return Fail("no screen in motion within %d ms", kScreenBoundMs);
+    }
     if (c == "nobox" && windows && n == 2) {  // nobox MS: no box comes in that time
         const std::string said = folder.At("nobox.txt");
         const std::string bound = std::to_string(number(1));
