@@ -175,14 +175,14 @@ case ${1:-} in
 esac
 
 make_prefix
-if [ -n "${VARNELO_RUN_DISPLAY:-}" ]; then
-  # A test's own X server (its program in a Wine desktop of its own there).
-  export DISPLAY=$VARNELO_RUN_DISPLAY
-elif [ -s "$dir/display" ]; then
+if [ -s "$dir/display" ]; then
   export DISPLAY
   DISPLAY=$(cat "$dir/display")
 else
   unset DISPLAY  # console programs only: never the user's screen
 fi
 start_server
+# A test's own X server (its program in a Wine desktop of its own there);
+# the server and its services above stay on the rig's.
+[ -z "${VARNELO_RUN_DISPLAY:-}" ] || export DISPLAY=$VARNELO_RUN_DISPLAY
 exec "$wine" "$@"

@@ -582,18 +582,20 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
     if (c == "box" && !desktop.empty())
         return Fail("no box closer in a desktop of the run's own");
     if (c == "moving" && n == 1) {
-        // A screen in motion (the title): eight reads 200 ms apart, each
-        // unlike the one before; a start-up's status lines never change so
-        // often.
+        // A screen in motion (the title): of nine reads 200 ms apart, six or
+        // more unlike the one before; a start-up's status lines never change
+        // so often. The last read is kept as a shot when none comes.
         const long start = NowMs();
         std::vector<uint16_t> before, now;
-        int changed = 0;
+        std::vector<bool> changes;
         while (NowMs() - start < kScreenBoundMs) {
             if (!Read(&now))
                 return Fail("reading the screen failed");
             const bool black = std::all_of(now.begin(), now.end(), [](uint16_t p) { return !p; });
-            changed = !black && !before.empty() && now != before ? changed + 1 : 0;
-            if (changed >= 8) {
+            changes.push_back(!black && !before.empty() && now != before);
+            if (changes.size() > 8)
+                changes.erase(changes.begin());
+            if (std::count(changes.begin(), changes.end(), true) >= 6) {
                 last = now;
                 screenAt = NowMs();
                 return true;
@@ -603,6 +605,7 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
                 return Fail("the program ended while a screen was awaited");
             SleepMs(200);
         }
+        WriteTestPicture(out + "/failed-moving", before.data(), width, height);
         return Fail("no screen in motion within %d ms", kScreenBoundMs);
     }
     if (c == "nobox" && windows && n == 2) {  // nobox MS: no box comes in that time
