@@ -21,7 +21,8 @@
 // display mode being set and never counts as a screen; "box" runs the box
 // closer; "sound" sends the wave output into a capture file of the run's own.
 // The driver sets $lx or $windows to 1 and $save to the program's save
-// file. "like SHOT" awaits a picture like a shot's; "elapsed NAME" prints
+// file. "like SHOT" awaits a picture like a shot's, "still MS" a screen
+// unchanged that long; "extent SHOT W H" checks a shot's size; "elapsed NAME" prints
 // the time from the last start or "mark" to the last awaited screen.
 //
 // The fault runs' steps (FaultStep): "server W H DEPTH" under Wine is an Xvfb
@@ -158,6 +159,7 @@ private:
     bool AwaitScreen(bool stillToo);
     bool ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh);
     bool AwaitLike(const std::string& name);
+    bool AwaitStill(int ms);
     bool Focus();
     bool Key(const std::string& name, int holdMs);
     bool WindowsBox(const std::vector<std::string>& w);
@@ -197,6 +199,7 @@ private:
     std::vector<uint16_t> last;  // the screen last awaited
     int width = 0, height = 0;
     std::map<std::string, std::vector<uint16_t>> shots;
+    std::map<std::string, std::pair<int, int>> extents;  // of the shots
     std::map<std::string, std::vector<uint8_t>> kept;
     std::unique_ptr<yBoxAnswer> box;
 
@@ -680,6 +683,30 @@ bool Run::AwaitLike(const std::string& name)
     return Fail("no screen like %s within %d ms", name.c_str(), kScreenBoundMs);
 }
 
+// Waits until the root has not changed for ms (a menu that closes a while
+// after its key): the screen that the next "screen" must differ from.
+bool Run::AwaitStill(int ms)
+{
+    const long start = NowMs();
+    std::vector<uint16_t> now, before;
+    long since = NowMs();
+    while (NowMs() - start < kScreenBoundMs) {
+        if (!Read(&now))
+            return Fail("reading the screen failed");
+        if (now != before) {
+            before.swap(now);
+            since = NowMs();
+        } else if (NowMs() - since >= ms) {
+            last = before;
+            return true;
+        }
+        if (!Running())
+            return Fail("the program ended while a screen was awaited");
+        SleepMs(50);
+    }
+    return Fail("the screen did not stand still for %d ms within %d ms", ms, kScreenBoundMs);
+}
+
 // Waits until the root differs from the screen last awaited and, when
 // stillToo, stays unchanged for kStillMs.
 bool Run::AwaitScreen(bool stillToo)
@@ -714,13 +741,19 @@ bool Run::AwaitScreen(bool stillToo)
     return Fail("no new screen within %d ms", kScreenBoundMs);
 }
 
-// Keys go to the window under the pointer: the game's.
+// Keys go to the window under the pointer: the game's. Under Wine the
+// pointer stays in the desktop's corner, where it lights no button of the
+// centred menus (a light that came with a later step would be taken for
+// that step's screen).
 bool Run::Focus()
 {
     int x, y, w, h;
     if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
         return Fail("no window \"%s\"", WindowName());
-    input.MoveTo(x + w / 2, y + h / 2);
+    if (windows)
+        input.MoveTo(x + w - 2, y + h - 2);
+    else
+        input.MoveTo(x + w / 2, y + h / 2);
     return true;
 }
 
@@ -866,6 +899,8 @@ bool Run::Step(std::vector<std::string> w)
         return AwaitScreen(false);
     if (c == "like" && n == 2)
         return AwaitLike(w[1]);
+    if (c == "still" && n == 2)
+        return AwaitStill(int(number(1)));
     if (c == "wait" && n == 2) {
         SleepMs(int(number(1)));
         return true;
@@ -877,8 +912,17 @@ bool Run::Step(std::vector<std::string> w)
         if (!ReadWindow(n == 2, &now, &sw, &sh))
             return Fail("reading the screen failed");
         shots[w[1]] = now;
+        extents[w[1]] = {sw, sh};
         if (WriteTestPicture(out + "/" + w[1], now.data(), sw, sh).empty())
             return Fail("writing the shot %s failed", w[1].c_str());
+        return true;
+    }
+    if (c == "extent" && n == 4) {  // extent SHOT WIDTH HEIGHT
+        if (!extents.count(w[1]))
+            return Fail("no shot %s", w[1].c_str());
+        const std::pair<int, int> e = extents[w[1]];
+        if (e.first != number(2) || e.second != number(3))
+            return Fail("the shot %s is %dx%d", w[1].c_str(), e.first, e.second);
         return true;
     }
     if (c == "differ" && n == 3) {
