@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows tree's programs under Wine: the tree's emulator.
 #
-#   winerun.sh DIR PROGRAM [ARGS...]   run one program
+#   winerun.sh DIR PROGRAM [ARGS...]   run one program (on the rig's X server,
+#                                      or on VARNELO_RUN_DISPLAY when set)
 #   winerun.sh DIR --rig-start         start the rig's X server and wineserver
 #   winerun.sh DIR --rig-stop          stop both again
 #
@@ -189,4 +190,7 @@ else
   unset DISPLAY  # console programs only: never the user's screen
 fi
 start_server
+# A test's own X server (its program in a Wine desktop of its own there);
+# the server and its services above stay on the rig's.
+[ -z "${VARNELO_RUN_DISPLAY:-}" ] || export DISPLAY=$VARNELO_RUN_DISPLAY
 exec "$wine" "$@"

@@ -24,9 +24,18 @@
 // file. "like SHOT" awaits a picture like a shot's, "still MS" a screen
 // unchanged that long; "extent SHOT W H" checks a shot's size; "elapsed NAME" prints
 // the time from the last start or "mark" to the last awaited screen.
+//
+// The fault runs' steps (FaultStep): "server W H DEPTH" under Wine is an Xvfb
+// of the run's own with a Wine desktop of that size on it; "appdefaults"
+// gives the program a name of its own and sets one of Wine's settings for
+// that name; "put" changes a byte of the save file (checksums too); "limit"
+// caps the size of the files the program writes; "dinput" puts the tests'
+// DINPUT.DLL beside the program, scripted by the step's words; "nobox MS"
+// fails on a box within MS; "moving" awaits the title (a screen in motion).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,7 +133,12 @@ public:
         vars["lx"] = "0";
         vars["save"] = "home/varnel.sav";
     }
-    ~Run() { Kill(); }
+    ~Run()
+    {
+        Kill();
+        for (const std::string& key : wineKeys)
+            Wine({"reg", "delete", key, "/f"});
+    }
 
     // The whole script; false after the first failed step (its line said).
     bool Script(const std::string& path);
@@ -149,8 +163,19 @@ private:
     bool Focus();
     bool Key(const std::string& name, int holdMs);
     bool WindowsBox(const std::vector<std::string>& w);
-    std::string ProgramName() const { return windows ? "varnelo-win.exe" : "varnelo"; }
-    const char* WindowName() const { return windows ? "Default - Wine desktop" : "Varnelo"; }
+    bool FaultStep(const std::vector<std::string>& w, bool* done);
+    // A Wine program to its end (bounded), its output into a file or nowhere.
+    bool Wine(const std::vector<std::string>& args, const std::string& output = "/dev/null");
+    std::string ProgramName() const
+    {
+        return !ownName.empty() ? ownName : windows ? "varnelo-win.exe" : "varnelo";
+    }
+    const char* WindowName() const
+    {
+        return !desktop.empty() ? "Run - Wine desktop"
+               : windows        ? "Default - Wine desktop"
+                                : "Varnelo";
+    }
 
     std::string program, res, out;
     bool played;
@@ -181,6 +206,11 @@ private:
     bool windows = false;
     std::string runner, rig, closer, display;
     long markAt = 0, screenAt = 0;  // for "elapsed"
+
+    std::string ownName;                // the program's copy, when renamed
+    std::string desktop;                // "WxH": a Wine desktop on the run's own Xvfb
+    std::vector<std::string> wineKeys;  // Wine's settings made by the run, removed after it
+    long fileLimit = 0;                 // bytes; 0: none
 };
 
 // Wine maps the Linux root as Z:.
@@ -310,10 +340,18 @@ bool Run::Start(const std::vector<std::string>& args)
           << "\r\n@\"" << WindowsPath(folder.At(ProgramName())) << "\"";
         for (const std::string& a : args)
             f << " " << a;
-        f << "\r\n@exit %ERRORLEVEL%\r\n";
+        // A program in a desktop of its own ends through explorer, whose
+        // exit code is always 0: the batch file keeps the program's.
+        f << "\r\n@echo exit %ERRORLEVEL% >" << WindowsPath(folder.At("exit.txt"))
+          << "\r\n@exit %ERRORLEVEL%\r\n";
         if (!f.flush())
             return Fail("writing %s failed", bat.c_str());
-        argv.insert(argv.end(), {runner, rig, "cmd.exe", "/c", WindowsPath(bat)});
+        argv.insert(argv.end(), {runner, rig});
+        if (!desktop.empty())
+            argv.insert(argv.end(), {"explorer", "/desktop=Run," + desktop});
+        argv.insert(argv.end(), {"cmd.exe", "/c", WindowsPath(bat)});
+        std::error_code gone;
+        fs::remove(folder.At("exit.txt"), gone);
     } else {
         argv.push_back(folder.At(ProgramName()));
         argv.insert(argv.end(), args.begin(), args.end());
@@ -331,6 +369,13 @@ bool Run::Start(const std::vector<std::string>& args)
             setenv(kv.first.c_str(), kv.second.c_str(), 1);
         for (const std::string& name : unset)
             unsetenv(name.c_str());
+        if (windows && server)
+            setenv("VARNELO_RUN_DISPLAY", server->Name(), 1);  // for the rig's runner
+        if (fileLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+            const rlimit limit = {rlim_t(fileLimit), rlim_t(fileLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         freopen(stdinGiven ? inPath.c_str() : "/dev/null", "r", stdin);
         freopen(outPath.c_str(), "w", stdout);
         freopen(errPath.c_str(), "w", stderr);
@@ -407,8 +452,173 @@ bool Run::WaitExit(int code)
     }
     if (!WIFEXITED(status))
         return Fail("the program ended by signal %d", WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    if (WEXITSTATUS(status) != code)
-        return Fail("exit code %d, not %d", WEXITSTATUS(status), code);
+    int got = WEXITSTATUS(status);
+    if (!desktop.empty()) {
+        std::istringstream said(FileText(folder.At("exit.txt")));
+        std::string word;
+        if (!(said >> word >> got) || word != "exit")
+            return Fail("the program's batch file kept no exit code");
+    }
+    if (got != code)
+        return Fail("exit code %d, not %d", got, code);
+    return true;
+}
+
+bool Run::Wine(const std::vector<std::string>& args, const std::string& output)
+{
+    const pid_t p = fork();
+    if (p < 0)
+        return false;
+    if (p == 0) {
+        setpgid(0, 0);
+        freopen("/dev/null", "r", stdin);
+        freopen(output.c_str(), "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        if (!display.empty())
+            setenv("DISPLAY", display.c_str(), 1);
+        std::vector<std::string> a = {runner, rig};
+        a.insert(a.end(), args.begin(), args.end());
+        std::vector<char*> v;
+        for (std::string& word : a)
+            v.push_back(word.data());
+        v.push_back(nullptr);
+        execv(v[0], v.data());
+        _exit(127);
+    }
+    setpgid(p, p);
+    const long start = NowMs();
+    int s = 0;
+    while (waitpid(p, &s, WNOHANG) == 0) {
+        if (NowMs() - start > 60000) {
+            kill(-p, SIGKILL);
+            waitpid(p, &s, 0);
+            return false;
+        }
+        SleepMs(20);
+    }
+    return WIFEXITED(s) && WEXITSTATUS(s) == 0;
+}
+
+// The fault runs' steps; *done tells whether w was one of them.
+bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
+{
+    const std::string& c = w[0];
+    const size_t n = w.size();
+    auto number = [&](size_t i) { return i < n ? strtol(w[i].c_str(), nullptr, 0) : 0; };
+    *done = true;
+    if (c == "server" && windows && n == 4) {
+        // The run's own Xvfb, and the program in a Wine desktop of that size
+        // on it (the rig's desktop is on the rig's Xvfb): Wine offers only the
+        // display modes that fit this X server.
+        server = std::make_unique<yTestXServer>();
+        if (!server->Start(int(number(1)), int(number(2)), int(number(3)), nullptr))
+            return Fail("Xvfb did not start");
+        display = server->Name();
+        if (!input.Open(display.c_str()))
+            return Fail("no XTEST on %s", display.c_str());
+        desktop = w[1] + "x" + w[2];
+        return true;
+    }
+    if (c == "appdefaults" && windows && n == 4) {  // appdefaults KEY NAME VALUE
+        // Wine's settings for one program go by its file's name: a name of
+        // the run's own, so no other program gets them.
+        if (ownName.empty()) {
+            const std::string name = "varnelo-run" + std::to_string(getpid()) + ".exe";
+            std::error_code ec;
+            fs::rename(folder.At(ProgramName()), folder.At(name), ec);
+            if (ec)
+                return Fail("renaming the program: %s", ec.message().c_str());
+            ownName = name;
+            wineKeys.push_back("HKCU\\Software\\Wine\\AppDefaults\\" + name);
+        }
+        if (!Wine({"reg", "add", wineKeys.back() + "\\" + w[1], "/v", w[2], "/d", w[3], "/f"}))
+            return Fail("setting Wine's %s %s for the program failed", w[1].c_str(), w[2].c_str());
+        return true;
+    }
+    if (c == "put" && n == 4) {  // put FILE OFFSET VALUE: a byte of the save file
+        std::vector<uint8_t> b = FileBytes(Path(w[1]));
+        const size_t at = size_t(number(2));
+        if (b.size() < 3876 || at >= 3536)
+            return Fail("%s has no setting at %zu", w[1].c_str(), at);
+        b[at] = uint8_t(number(3));
+        const uint32_t sums[2] = {SaveChecksum(b.data(), 3536),
+                                  SaveChecksum(b.data() + 3540, 3872 - 3540)};
+        for (int i = 0; i < 4; ++i) {
+            b[3536 + size_t(i)] = uint8_t(sums[0] >> (8 * i));
+            b[3872 + size_t(i)] = uint8_t(sums[1] >> (8 * i));
+        }
+        std::ofstream(Path(w[1]), std::ios::binary)
+            .write(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
+        return true;
+    }
+    if (c == "limit" && n == 2) {  // limit BYTES: for the starts that follow
+        fileLimit = number(1);
+        return true;
+    }
+    if (c == "dinput" && windows && n >= 2) {  // dinput WORDS: one line of the fake's script
+        const std::string script = folder.At("dinput.txt");
+        if (!fs::exists(script)) {
+            // The tests' DINPUT.DLL stands beside the box closer (both are
+            // the Windows layer's test tools); Wine takes it before its own.
+            std::error_code ec;
+            fs::copy_file(fs::path(closer).parent_path() / "dinput.dll", folder.At("dinput.dll"),
+                          ec);
+            if (ec)
+                return Fail("copying the tests' DINPUT.DLL: %s", ec.message().c_str());
+            std::string& overrides = env["VARNELO_WINEDLLOVERRIDES"];
+            overrides += (overrides.empty() ? "" : ";") + std::string("dinput=n,b");
+            env["VARNELO_DINPUT_SCRIPT"] = script;
+        }
+        std::ofstream f(script, std::ios::app);
+        for (size_t i = 1; i < n; ++i)
+            f << w[i] << (i + 1 < n ? " " : "\n");
+        return f.flush() ? true : Fail("writing %s failed", script.c_str());
+    }
+    if (c == "dinput-has" && n >= 2) {  // the fake's log holds the words
+        std::string want;
+        for (size_t i = 1; i < n; ++i)
+            want += (i > 1 ? " " : "") + w[i];
+        if (FileText(folder.At("dinput.txt.log")).find(want) == std::string::npos)
+            return Fail("the fake DINPUT.DLL's log lacks \"%s\"", want.c_str());
+        return true;
+    }
+    if (c == "box" && !desktop.empty())
+        return Fail("no box closer in a desktop of the run's own");
+    if (c == "moving" && n == 1) {
+        // A screen in motion (the title): of nine reads 200 ms apart, six or
+        // more unlike the one before; a start-up's status lines never change
+        // so often. The last read is kept as a shot when none comes.
+        const long start = NowMs();
+        std::vector<uint16_t> before, now;
+        std::vector<bool> changes;
+        while (NowMs() - start < kScreenBoundMs) {
+            if (!Read(&now))
+                return Fail("reading the screen failed");
+            const bool black = std::all_of(now.begin(), now.end(), [](uint16_t p) { return !p; });
+            changes.push_back(!black && !before.empty() && now != before);
+            if (changes.size() > 8)
+                changes.erase(changes.begin());
+            if (std::count(changes.begin(), changes.end(), true) >= 6) {
+                last = now;
+                screenAt = NowMs();
+                return true;
+            }
+            before.swap(now);
+            if (!Running())
+                return Fail("the program ended while a screen was awaited");
+            SleepMs(200);
+        }
+        WriteTestPicture(out + "/failed-moving", before.data(), width, height);
+        return Fail("no screen in motion within %d ms", kScreenBoundMs);
+    }
+    if (c == "nobox" && windows && n == 2) {  // nobox MS: no box comes in that time
+        const std::string said = folder.At("nobox.txt");
+        const std::string bound = std::to_string(number(1));
+        if (Wine({closer, "OK", bound}, said))
+            return Fail("a box came: %s", FileText(said).c_str());
+        return true;
+    }
+    *done = false;
     return true;
 }
 
@@ -566,34 +776,11 @@ bool Run::WindowsBox(const std::vector<std::string>& w)
     if (w.size() < 3)
         return Fail("box TITLE BUTTON [TEXT...]");
     const std::string said = folder.At("box.txt");
-    const pid_t p = fork();
-    if (p < 0)
-        return Fail("fork: %s", strerror(errno));
-    if (p == 0) {
-        setpgid(0, 0);
-        setenv("DISPLAY", display.c_str(), 1);
-        freopen("/dev/null", "r", stdin);
-        freopen(said.c_str(), "w", stdout);
-        const std::string bound = std::to_string(kScreenBoundMs);
-        execl(runner.c_str(), runner.c_str(), rig.c_str(), closer.c_str(), w[2].c_str(),
-              bound.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    setpgid(p, p);
-    const long start = NowMs();
-    int s = 0;
-    while (waitpid(p, &s, WNOHANG) == 0) {
-        if (NowMs() - start > kScreenBoundMs + 10000) {
-            kill(-p, SIGKILL);
-            waitpid(p, &s, 0);
-            return Fail("the box closer did not end");
-        }
-        SleepMs(20);
-    }
+    // The closer gives up after its bound, and Wine() after a longer one.
+    if (!Wine({closer, w[2], std::to_string(kScreenBoundMs)}, said))
+        return Fail("no box with a button \"%s\"", w[2].c_str());
     std::string text = FileText(said);
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    if (!WIFEXITED(s) || WEXITSTATUS(s) != 0)
-        return Fail("no box with a button \"%s\"", w[2].c_str());
     if (text.find("caption: " + w[1] + "\n") == std::string::npos)
         return Fail("the box is not \"%s\": %s", w[1].c_str(), text.c_str());
     std::string want;
@@ -609,6 +796,10 @@ bool Run::Step(std::vector<std::string> w)
     const std::string& c = w[0];
     const size_t n = w.size();
     auto number = [&](size_t i) { return i < n ? strtol(w[i].c_str(), nullptr, 0) : 0; };
+    bool fault = false;
+    const bool ok = FaultStep(w, &fault);
+    if (fault)
+        return ok;
     if (c == "server" && windows) {  // the rig's
         std::ifstream f(rig + "/display");
         if (!(f >> display))

@@ -1,10 +1,18 @@
 // A DINPUT.DLL of the tests' own over the mingw headers' interfaces: joystick
 // devices as the test describes them, and a log of every call that matters.
+// A program that cannot call the fake (the game) is scripted by the file
+// named in VARNELO_DINPUT_SCRIPT, one device a line:
+//
+//     joystick BUTTONS ff|noff NAME...
+//     axes X Y                          (the last joystick's stick, held)
+//
+// and its log goes, line by line, to the same name with ".log" added.
 #include "tests/platform/win32/fakes/yFakeDInput.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,7 +31,8 @@ std::string failing;
 HRESULT failResult = 0;
 int failCount = 0;
 DWORD autocenter = DIPROPAUTOCENTER_ON;
-LONG live = 0;  // objects not yet released
+LONG live = 0;          // objects not yet released
+std::string scriptLog;  // the scripted log's file, "" when not scripted
 
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Log(const char* format, ...)
@@ -35,6 +44,60 @@ void Log(const char* format, ...)
     va_end(args);
     logText += line;
     logText += '\n';
+    if (!scriptLog.empty()) {
+        // Written at once, so that a killed program leaves its log.
+        if (FILE* f = fopen(scriptLog.c_str(), "a")) {
+            fprintf(f, "%s\n", line);
+            fclose(f);
+        }
+    }
+}
+
+FakeDevice NewDevice(const char* name, DWORD type, DWORD buttons, DWORD present, DWORD flags)
+{
+    FakeDevice d = {name, type, buttons, present, flags, {}};
+    d.state.lX = d.state.lY = 32768;
+    for (DWORD& pov : d.state.rgdwPOV)
+        pov = 0xFFFFFFFF;
+    return d;
+}
+
+// The devices of the file named in VARNELO_DINPUT_SCRIPT, read once. A
+// host path (Wine's root is Z:) is taken as well as a Windows one.
+void ReadScript()
+{
+    static bool read = false;
+    const char* named = getenv("VARNELO_DINPUT_SCRIPT");
+    if (read || !named || !named[0])
+        return;
+    read = true;
+    std::string path = named;
+    if (path[0] == '/') {
+        for (char& c : path)
+            c = c == '/' ? '\\' : c;
+        path = "Z:" + path;
+    }
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f)
+        return;
+    scriptLog = path + ".log";
+    constexpr DWORD kJoystick = DIDEVTYPE_JOYSTICK | (DIDEVTYPEJOYSTICK_TRADITIONAL << 8);
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+        unsigned buttons = 0;
+        char feedback[8] = "", name[128] = "";
+        long x = 0, y = 0;
+        if (sscanf(line, "axes %ld %ld", &x, &y) == 2 && !devices.empty()) {
+            devices.back().state.lX = x;
+            devices.back().state.lY = y;
+            continue;
+        }
+        if (sscanf(line, "joystick %u %7s %127[^\r\n]", &buttons, feedback, name) != 3)
+            continue;
+        const DWORD flags = DIDC_ATTACHED | (strcmp(feedback, "ff") == 0 ? DIDC_FORCEFEEDBACK : 0);
+        devices.push_back(NewDevice(name, kJoystick, buttons, 0, flags));
+    }
+    fclose(f);
 }
 
 // DI_OK, or the scripted failure of this method.
@@ -296,6 +359,7 @@ extern "C" {
 __declspec(dllexport) HRESULT WINAPI
     DirectInputCreateA(HINSTANCE, DWORD version, LPDIRECTINPUTA* out, LPUNKNOWN)
 {
+    ReadScript();
     Log("DirectInputCreateA %lx", version);
     HRESULT r = Result("DirectInputCreateA");
     *out = r == DI_OK ? new DirectInput() : nullptr;
@@ -313,11 +377,7 @@ __declspec(dllexport) void WINAPI FakeDI_Reset()
 __declspec(dllexport) int WINAPI
     FakeDI_AddDevice(const char* name, DWORD type, DWORD buttons, DWORD present, DWORD flags)
 {
-    FakeDevice d = {name, type, buttons, present, flags, {}};
-    d.state.lX = d.state.lY = 32768;
-    for (DWORD& pov : d.state.rgdwPOV)
-        pov = 0xFFFFFFFF;
-    devices.push_back(d);
+    devices.push_back(NewDevice(name, type, buttons, present, flags));
     return int(devices.size()) - 1;
 }
 
