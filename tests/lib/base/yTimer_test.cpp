@@ -14,8 +14,9 @@ TEST(Timer, SystemClockMovesForwardAndSleepsPassedTimesReturnAtOnce)
     // Each of them, waited for, would take at least a second (a negative
     // count taken unsigned, far longer): a loaded machine stays well under.
     EXPECT_LT(int32_t(passed - t0), 500);
-    // The clock counts in whole ticks (10 ms here): 30 ms show as 20 or more.
-    EXPECT_GE(int32_t(t1 - passed), 20);
+    // The clock counts in whole ticks (10 ms here, up to 16 ms in Windows'
+    // tick count): 30 ms show as 14 or more.
+    EXPECT_GE(int32_t(t1 - passed), 14);
     EXPECT_LT(int32_t(t1 - passed), 1000);
 }
 
