@@ -163,8 +163,7 @@ void VRNDashboardWindow::Draw(yRegion* region)
     DrawPanel(region);
     panelKept = false;
     // Kept only when painted whole: a part outside the surface is not there.
-    if (region->GetEffX1() > 0 || region->GetEffY1() > 0 || region->GetEffX2() < W ||
-        region->GetEffY2() < H)
+    if (!PaintsWhole(this, region))
         return;
     if (!fits) {
         if (panel) {
@@ -174,7 +173,7 @@ void VRNDashboardWindow::Draw(yRegion* region)
         }
         // Without a bitmap the panel is painted every time; that is no
         // failure of the paint.
-        const bool pending = GetError()[0] != 0;
+        const bool pending = GetError() != nullptr;
         if (!gfx->CreateBitmap(&panel, W, H)) {
             panel = nullptr;
             if (!pending)
