@@ -44,6 +44,15 @@ void FeedSticks(VRNStickWin* pedals, VRNStickWin* steering, const VRNCar* car)
         steering->SetValues(-s, 0.0f);
 }
 
+void ReleaseBitmap(yBitmap** bitmap)
+{
+    if (*bitmap) {
+        (*bitmap)->Done();
+        delete *bitmap;
+        *bitmap = nullptr;
+    }
+}
+
 }  // namespace
 
 bool VRNDashboardWindow::Create(yWindow* parent, int x, int y, int width, VRNGame* theGame,
@@ -139,11 +148,7 @@ bool VRNDashboardWindow::HandleInput(int x, int y, bool inside, uint32_t buttons
 
 void VRNDashboardWindow::Close()
 {
-    if (panel) {
-        panel->Done();
-        delete panel;
-        panel = nullptr;
-    }
+    ReleaseBitmap(&panel);
     panelKept = false;
     yWindow::Close();
 }
@@ -166,11 +171,7 @@ void VRNDashboardWindow::Draw(yRegion* region)
     if (!PaintsWhole(this, region))
         return;
     if (!fits) {
-        if (panel) {
-            panel->Done();
-            delete panel;
-            panel = nullptr;
-        }
+        ReleaseBitmap(&panel);
         // Without a bitmap the panel is painted every time; that is no
         // failure of the paint.
         const bool pending = GetError() != nullptr;
