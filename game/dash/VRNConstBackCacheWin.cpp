@@ -1,5 +1,6 @@
 #include "game/dash/VRNConstBackCacheWin.h"
 
+#include "game/dash/VRNInstrument.h"
 #include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
@@ -31,9 +32,11 @@ void VRNConstBackCacheWin::Draw(yRegion* target)
 {
     // Update paints the parent before its children, so the first paint
     // sees the finished face.
-    if (captureNext) {
+    const bool parentDrawn = GetParent() && (GetParent()->GetFlags() & kWindowRedraw);
+    if (captureNext || (!captureWhole && parentDrawn)) {
         target->GetBitmap(background, 0, 0);
         captureNext = false;
+        captureWhole = PaintsWhole(this, target);
     } else {
         target->PutBitmap(0, 0, background);
     }

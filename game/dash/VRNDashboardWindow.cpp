@@ -19,6 +19,8 @@
 #include "game/dash/VRNRevCounter.h"
 #include "game/dash/VRNSpeedometer.h"
 #include "game/dash/VRNStickWin.h"
+#include "lib/base/yError.h"
+#include "lib/gfx/yBitmap.h"
 #include "lib/gfx/yFontSB.h"
 #include "lib/gfx/yGraphics.h"
 #include "lib/gfx/yRegion.h"
@@ -42,6 +44,15 @@ void FeedSticks(VRNStickWin* pedals, VRNStickWin* steering, const VRNCar* car)
         steering->SetValues(-s, 0.0f);
 }
 
+void ReleaseBitmap(yBitmap** bitmap)
+{
+    if (*bitmap) {
+        (*bitmap)->Done();
+        delete *bitmap;
+        *bitmap = nullptr;
+    }
+}
+
 }  // namespace
 
 bool VRNDashboardWindow::Create(yWindow* parent, int x, int y, int width, VRNGame* theGame,
@@ -59,6 +70,11 @@ bool VRNDashboardWindow::Create(yWindow* parent, int x, int y, int width, VRNGam
     cornerPixel = InstrumentPixel(this, 80, 80, 80);
     highlightPixel = InstrumentPixel(this, 100, 100, 100);
     outlinePixel = InstrumentPixel(this, 0, 0, 0);
+    if (!region->GetDriver()->CreateBitmap(&panel, width, H)) {
+        panel = nullptr;
+        Close();
+        return false;
+    }
 
     const VRNDashScale s = {sx, sy};
     const int fh = App.fontDb->Height();
@@ -130,7 +146,47 @@ bool VRNDashboardWindow::HandleInput(int x, int y, bool inside, uint32_t buttons
     return true;
 }
 
+void VRNDashboardWindow::Close()
+{
+    ReleaseBitmap(&panel);
+    panelKept = false;
+    yWindow::Close();
+}
+
 void VRNDashboardWindow::Draw(yRegion* region)
+{
+    // The whole tree repaints every frame behind a flipped back buffer; the
+    // rim alone is dozens of arcs and lines.
+    const int W = GetWidth(), H = GetHeight();
+    yGraphics* gfx = region->GetDriver();
+    const bool fits =
+        panel && panel->GetWidth() == W && panel->GetHeight() == H && panel->GetDriver() == gfx;
+    if (fits && panelKept) {
+        region->PutBitmap(0, 0, panel);
+        return;
+    }
+    DrawPanel(region);
+    panelKept = false;
+    // Kept only when painted whole: a part outside the surface is not there.
+    if (!PaintsWhole(this, region))
+        return;
+    if (!fits) {
+        ReleaseBitmap(&panel);
+        // Without a bitmap the panel is painted every time; that is no
+        // failure of the paint.
+        const bool pending = GetError() != nullptr;
+        if (!gfx->CreateBitmap(&panel, W, H)) {
+            panel = nullptr;
+            if (!pending)
+                ClearError();
+            return;
+        }
+    }
+    region->GetBitmap(panel, 0, 0);
+    panelKept = true;
+}
+
+void VRNDashboardWindow::DrawPanel(yRegion* region)
 {
     const int W = GetWidth();
     yGraphics* gfx = region->GetDriver();

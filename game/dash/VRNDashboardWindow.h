@@ -12,6 +12,7 @@
 #include "lib/gui/yWindow.h"
 
 class VRNBarClock;
+class yBitmap;
 class VRNClock;
 class VRNCompass;
 class VRNDbMapWin;
@@ -40,8 +41,13 @@ public:
 
     // map is the game's dashboard map, shown by the map holder.
     bool Create(yWindow* parent, int x, int y, int width, VRNGame* game, int player, VRNMap* map);
+    void Close() override;
     bool HandleInput(int x, int y, bool inside, uint32_t buttons, bool* handled, int* key) override;
+    // Puts back the panel kept from its first whole paint; paints it anew
+    // (and keeps it) while there is none for the window's size and driver.
     void Draw(yRegion* region) override;
+    // The panel under the instruments: corner wedges and the rim.
+    void DrawPanel(yRegion* region);
     // One outline of the rim: top edge at design height b, sides falling
     // outwards at 20 degrees, a where the top would meet the left side
     // without the rounding.
@@ -55,6 +61,8 @@ public:
     uint32_t cornerPixel = 0;
     uint32_t highlightPixel = 0;
     uint32_t outlinePixel = 0;
+    yBitmap* panel = nullptr;  // owned
+    bool panelKept = false;
     VRNSpeedometer* speedometer = nullptr;
     VRNRevCounter* revCounter = nullptr;
     VRNCompass* compass = nullptr;

@@ -20,6 +20,12 @@ uint32_t DimPixel(yWindow* window, uint32_t pixel)
     return window->GetRegion()->GetDriver()->Shade(pixel, 15.0f);
 }
 
+bool PaintsWhole(const yWindow* window, const yRegion* region)
+{
+    return region->GetEffX1() <= 0 && region->GetEffY1() <= 0 &&
+           region->GetEffX2() >= window->GetWidth() && region->GetEffY2() >= window->GetHeight();
+}
+
 float DrawPill(yRegion* region, int width, int height, uint32_t pixel)
 {
     const float ry = float(height) * 0.5f;

@@ -15,6 +15,8 @@ class yRegion;
 uint32_t InstrumentPixel(yWindow* window, uint8_t red, uint8_t green, uint8_t blue);
 // 15 % of pixel, the unlit form of a lamp or LED.
 uint32_t DimPixel(yWindow* window, uint32_t pixel);
+// True when region, the window's target, reaches every pixel of the window.
+bool PaintsWhole(const yWindow* window, const yRegion* region);
 
 // A filled rounded rectangle over the whole window whose ends are half
 // circles on the screen; its horizontal radius in pixels.

@@ -283,6 +283,25 @@ void yRegion::ArcF(float cx, float cy, float rx, float ry, uint32_t pixel, float
         return *left <= *right;
     };
 
+    // The outer spans of the last rows asked for: each row's is needed
+    // again by the ring's test of its neighbours.
+    struct OuterSpan {
+        int row;
+        bool found;
+        int left, right;
+    } outer[3] = {{effY1 - 3, false, 0, 0}, {effY1 - 3, false, 0, 0}, {effY1 - 3, false, 0, 0}};
+    auto outerSpan = [&](int r, int* left, int* right) {
+        OuterSpan& o = outer[((r % 3) + 3) % 3];
+        if (o.row != r) {
+            o.row = r;
+            o.left = o.right = 0;
+            o.found = span(r, rx, ry, &o.left, &o.right);
+        }
+        *left = o.left;
+        *right = o.right;
+        return o.found;
+    };
+
     float end = start + sweep;
     float sinS = std::sin(start), cosS = std::cos(start), sinE = std::sin(end),
           cosE = std::cos(end);
@@ -300,14 +319,14 @@ void yRegion::ArcF(float cx, float cy, float rx, float ry, uint32_t pixel, float
     int lastRow = std::min(FloorLimited(cy + ry, effY1 - 1, effY2), effY2 - 1);
     for (int r = firstRow; r <= lastRow; r++) {
         int outerL, outerR;
-        if (!span(r, rx, ry, &outerL, &outerR))
+        if (!outerSpan(r, &outerL, &outerR))
             continue;
         // The hole of a ring, narrowed so that the ring stays closed.
         int holeL = 1, holeR = 0;
         if (ring && span(r, innerRx, innerRy, &holeL, &holeR)) {
             for (int nr = r - 1; nr <= r + 1; nr++) {
                 int l, rr;
-                if (!span(nr, rx, ry, &l, &rr)) {
+                if (!outerSpan(nr, &l, &rr)) {
                     holeL = 1;
                     holeR = 0;
                     break;

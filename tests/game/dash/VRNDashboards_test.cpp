@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "lib/base/yError.h"
 #include "tests/game/dash/VRNDashTestKit.h"
@@ -314,6 +315,67 @@ TEST_F(Dashboards, PanelsAtTwoWidths)
         EXPECT_TRUE(MatchesGolden(VARNELO_TEST_DATA_DIR "/golden",
                                   "dashboards_" + std::to_string(width),
                                   kit.screen.driver.GetScreenPixels(), width, small->GetY2()));
+        TearDown();
+    }
+}
+
+// The large panel is painted once and then put back: repaints of the whole
+// tree give the first paint's pixels, a first paint cut by the surface's
+// edge is not kept, and a new size is painted anew.
+TEST_F(Dashboards, TheLargePanelIsKeptOnlyFromAWholePaint)
+{
+    const int width = 640;
+    auto paintAll = [&] {
+        Frame();
+        App.background->InvalidateAll();
+        App.background->Update();
+    };
+    auto rows = [&](int y1, int y2) {
+        const uint16_t* p = kit.screen.driver.GetScreenPixels();
+        return std::vector<uint16_t>(p + y1 * width, p + y2 * width);
+    };
+    // Reference: a window at the top, painted once, then a narrower one.
+    Open(width);
+    ASSERT_TRUE(MakeLarge(0, width)) << GetError();
+    const int H = large->GetHeight();
+    paintAll();
+    const std::vector<uint16_t> whole = rows(0, H);
+    EXPECT_TRUE(large->panelKept);
+    paintAll();
+    EXPECT_EQ(rows(0, H), whole) << "second paint";
+    TearDown();
+    Open(width);
+    ASSERT_TRUE(MakeLarge(0, width)) << GetError();
+    large->Resize(width - 40, H);
+    paintAll();
+    const std::vector<uint16_t> narrow = rows(0, H);
+    TearDown();
+
+    const struct {
+        const char* name;
+        int firstY;  // where the first paint happens
+        int resize;  // width after the first paint, 0 for none
+        bool keptFirst;
+        const std::vector<uint16_t>* expected;
+    } cases[] = {
+        {"whole", 0, 0, true, &whole},
+        {"half below the surface", width - H / 2, 0, false, &whole},
+        {"half above the surface", -H / 2, 0, false, &whole},
+        {"resized", 0, width - 40, true, &narrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(width);
+        ASSERT_TRUE(MakeLarge(c.firstY, width)) << GetError();
+        paintAll();
+        EXPECT_EQ(large->panelKept, c.keptFirst);
+        large->Move(0, 0);
+        if (c.resize)
+            large->Resize(c.resize, H);
+        paintAll();
+        EXPECT_TRUE(large->panelKept);
+        EXPECT_TRUE(rows(0, H) == *c.expected);
+        EXPECT_EQ(GetError(), nullptr);
         TearDown();
     }
 }

@@ -434,6 +434,39 @@ TEST(ArcF, NormalisationAndSymmetry)
     EXPECT_EQ(none.Count(), 0);
 }
 
+// A ring's hole depends on the outer spans of the rows next to each row,
+// also where the clip or the origin cuts through it: rows above the origin,
+// a clip that starts inside the ring, in both region kinds.
+TEST(ArcF, RingsCutByTheClipKeepTheirPixels)
+{
+    const Arc rings[] = {
+        {32.5f, 31.5f, 30.0f, 30.0f, 0.0f, 7.0f, 20.0f, 20.0f},  // ring
+        {32.0f, 32.0f, 30.0f, 22.0f, 2.5f, 3.0f, 18.0f, 11.0f},  // ring sector
+        {31.5f, 30.0f, 28.0f, 9.5f, -2.8f, 1.2f, 27.0f, 8.5f},   // thin, flat rim
+    };
+    for (const Arc& a : rings)
+        for (bool fast : {false, true}) {
+            Surface whole(64, 64, fast);
+            whole.region->ArcF(a.cx, a.cy, a.rx, a.ry, 1, a.start, a.sweep, a.irx, a.iry);
+            ASSERT_GT(whole.Count(), 0);
+            for (int top : {0, 1, 2, 5, 10, 12, 31, 40, 52, 61}) {
+                for (int originY : {0, 48}) {
+                    SCOPED_TRACE("ring " + std::to_string(a.start) + " top " + std::to_string(top) +
+                                 " origin " + std::to_string(originY));
+                    Surface cut(64, 64, fast);
+                    cut.region->SetOrigin(0, originY);
+                    cut.region->SetClip(0, top - originY, 64, 64 - originY);
+                    const float cy = a.cy - float(originY);
+                    cut.region->ArcF(a.cx, cy, a.rx, a.ry, 1, a.start, a.sweep, a.irx, a.iry);
+                    for (int y = 0; y < 64; y++)
+                        for (int x = 0; x < 64; x++)
+                            ASSERT_EQ(cut.At(x, y), y >= top ? whole.At(x, y) : 0)
+                                << "pixel " << x << "," << y;
+                }
+            }
+        }
+}
+
 TEST(FloatPictures, LinesArcsAndPolygons)
 {
     Surface s(64, 64, true, 0x0841);
