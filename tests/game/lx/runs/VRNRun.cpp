@@ -163,6 +163,7 @@ private:
     bool Focus();
     bool Key(const std::string& name, int holdMs);
     bool WindowsBox(const std::vector<std::string>& w);
+    bool NotYetTheGame(const std::vector<uint16_t>& now);
     bool FaultStep(const std::vector<std::string>& w, bool* done);
     // A Wine program to its end (bounded), its output into a file or nowhere.
     bool Wine(const std::vector<std::string>& args, const std::string& output = "/dev/null");
@@ -707,6 +708,26 @@ bool Run::AwaitStill(int ms)
     return Fail("the screen did not stand still for %d ms within %d ms", ms, kScreenBoundMs);
 }
 
+// Under Wine, what shows before the game's first picture: black while a
+// mode is set, or the program's console page (white over a quarter of the
+// desktop or more), which a loaded machine can hold still long enough to
+// pass for a screen.
+bool Run::NotYetTheGame(const std::vector<uint16_t>& now)
+{
+    if (std::all_of(now.begin(), now.end(), [](uint16_t p) { return p == 0; }))
+        return true;
+    int x = 0, y = 0, w = width, h = height;
+    if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
+        return false;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
+    size_t white = 0, all = 0;
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col, ++all)
+            white += now[size_t(row) * size_t(width) + size_t(col)] == 0xFFFF;
+    return all && white * 4 >= all;
+}
+
 // Waits until the root differs from the screen last awaited and, when
 // stillToo, stays unchanged for kStillMs.
 bool Run::AwaitScreen(bool stillToo)
@@ -717,9 +738,7 @@ bool Run::AwaitScreen(bool stillToo)
     while (NowMs() - start < kScreenBoundMs) {
         if (!Read(&now))
             return Fail("reading the screen failed");
-        const bool black =
-            windows && std::all_of(now.begin(), now.end(), [](uint16_t p) { return p == 0; });
-        if (now != last && !black) {
+        if (now != last && !(windows && NotYetTheGame(now))) {
             if (!stillToo) {
                 last = now;
                 screenAt = NowMs();
