@@ -10,6 +10,8 @@
 # lock), and while the rig runs the display and the X server's process id.
 # Every wait is bounded; nothing started here outlives --rig-stop.
 set -euo pipefail
+# A step that fails says where (set -e would end the script without a word).
+trap 'echo "winerun: line $LINENO failed (exit $?)" >&2' ERR
 
 dir=$1
 shift
@@ -193,4 +195,16 @@ start_server
 # A test's own X server (its program in a Wine desktop of its own there);
 # the server and its services above stay on the rig's.
 [ -z "${VARNELO_RUN_DISPLAY:-}" ] || export DISPLAY=$VARNELO_RUN_DISPLAY
-exec "$wine" "$@"
+# A program start that ends within 50 ms never ran the program (the
+# quickest real run takes about 80 ms): such a start, which a loaded machine
+# has shown now and then with no output at all, is made once more.
+started=$EPOCHREALTIME
+rc=0
+"$wine" "$@" || rc=$?
+now=$EPOCHREALTIME
+elapsed_us=$(( 10#${now//[^0-9]/} - 10#${started//[^0-9]/} ))
+if [ "$rc" -ne 0 ] && [ "$elapsed_us" -lt 50000 ]; then
+  echo "winerun: wine ended at once (exit $rc); starting it again" >&2
+  exec "$wine" "$@"
+fi
+exit "$rc"
