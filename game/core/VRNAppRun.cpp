@@ -44,13 +44,7 @@ void ReadInput(yWindow* root, yGraphics* gfx, yKeyboard* keyboard, yMouse* mouse
             root->Invalidate();
         root->Update();
     }
-    *key = 0;
-    while (keyboard && keyboard->KeyAvailable())
-        *key = keyboard->GetKey();
-    *x = *y = 0;
-    *buttons = 0;
-    if (mouse)
-        mouse->GetState(x, y, buttons);
+    ReadStepInput(keyboard, mouse, key, x, y, buttons);
 }
 
 // The runner contract: the screen made by create (deleted when that fails),

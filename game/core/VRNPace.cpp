@@ -1,6 +1,8 @@
 #include "game/core/VRNPace.h"
 
 #include "lib/base/yTimer.h"
+#include "lib/dev/yKeyboard.h"
+#include "lib/dev/yMouse.h"
 
 void PaceStep(uint32_t* next, bool pace, const int* key, uint32_t buttons)
 {
@@ -17,4 +19,15 @@ void PaceStep(uint32_t* next, bool pace, const int* key, uint32_t buttons)
             SleepMs(d);
     }
     *next = now + uint32_t(d) + 10;
+}
+
+void ReadStepInput(yKeyboard* keyboard, yMouse* mouse, int* key, int* x, int* y, uint32_t* buttons)
+{
+    *key = 0;
+    while (keyboard && keyboard->KeyAvailable())
+        *key = keyboard->GetKey();
+    *x = *y = 0;
+    *buttons = 0;
+    if (mouse)
+        mouse->GetState(x, y, buttons);
 }

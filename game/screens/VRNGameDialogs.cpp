@@ -6,6 +6,7 @@
 #include "game/core/VRNApp.h"
 #include "game/core/VRNGame.h"
 #include "game/core/VRNGameWindow.h"
+#include "game/core/VRNPace.h"
 #include "game/screens/VRNEndLevelDialogs.h"
 #include "game/screens/VRNHelpDialog.h"
 #include "game/screens/VRNLook.h"
@@ -69,13 +70,9 @@ bool RunDialog(VRNGame* game, CreateFn create, DoneFn done)
     for (bool first = true; ok && !done(dialog); first = false) {
         if (GameFrameHook)
             GameFrameHook(game);
-        int key = 0;
-        while (keyboard && keyboard->KeyAvailable())
-            key = keyboard->GetKey();
-        int x = 0, y = 0;
-        uint32_t buttons = 0;
-        if (mouse)
-            mouse->GetState(&x, &y, &buttons);
+        int key, x, y;
+        uint32_t buttons;
+        ReadStepInput(keyboard, mouse, &key, &x, &y, &buttons);
         ok = window->Update(x, y, buttons, &key, !first);
     }
     // A dialog that closed itself is gone from the tree already.
