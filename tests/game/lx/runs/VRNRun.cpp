@@ -71,6 +71,7 @@ namespace {
 
 constexpr int kKeyGapMs = 60;          // between two keys, so each has its own step
 constexpr int kScreenBoundMs = 20000;  // a screen that does not come in this time fails
+constexpr int kPressBoundMs = 3000;    // a press that closes a screen shows by then
 constexpr int kStillMs = 400;          // a screen counts as shown when still this long
 constexpr int kExitBoundMs = 20000;
 
@@ -958,6 +959,25 @@ bool Run::Step(std::vector<std::string> w)
             if (!Key(w[i], 20))
                 return false;
         return true;
+    }
+    if (c == "press" && n == 2) {  // a key that closes the screen: again while nothing changed
+        for (int tries = 0; tries < 3; ++tries) {
+            std::vector<uint16_t> before;
+            if (!Focus() || !Read(&before) || !Key(w[1], 20))
+                return false;
+            const long start = NowMs();
+            std::vector<uint16_t> now;
+            while (NowMs() - start < kPressBoundMs) {
+                if (!Read(&now))
+                    return Fail("reading the screen failed");
+                if (now != before)
+                    return true;
+                if (!Running())
+                    return Fail("the program ended while a screen was awaited");
+                SleepMs(50);
+            }
+        }
+        return Fail("the screen stayed as it was after three presses of %s", w[1].c_str());
     }
     if (c == "hold" && n == 3 && w[2] == "still") {  // held until the screen stands still
         const KeySym k = yTestXInput::KeysymOf(w[1].c_str());
