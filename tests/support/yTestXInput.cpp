@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -26,6 +27,9 @@ struct Entries {
                          int);
     KeySym (*XStringToKeysym)(const char*);
     XErrorHandler (*XSetErrorHandler)(XErrorHandler);
+    int (*XGetInputFocus)(Display*, Window*, int*);
+    Bool (*XQueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*,
+                          unsigned int*);
 };
 
 Entries e;
@@ -60,7 +64,9 @@ bool Load()
              Resolve(xtst, "XTestFakeMotionEvent", &e.XTestFakeMotionEvent) &&
              Resolve(x11, "XGetImage", &e.XGetImage) &&
              Resolve(x11, "XStringToKeysym", &e.XStringToKeysym) &&
-             Resolve(x11, "XSetErrorHandler", &e.XSetErrorHandler);
+             Resolve(x11, "XSetErrorHandler", &e.XSetErrorHandler) &&
+             Resolve(x11, "XGetInputFocus", &e.XGetInputFocus) &&
+             Resolve(x11, "XQueryPointer", &e.XQueryPointer);
     return loaded;
 }
 
@@ -161,6 +167,37 @@ bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* 
     return found;
 }
 
+std::string yTestXInput::DescribeInput()
+{
+    auto named = [this](Window w) {
+        char text[64];
+        if (w == None || w == PointerRoot) {
+            snprintf(text, sizeof text, "%s", w == None ? "none" : "the pointer's root");
+            return std::string(text);
+        }
+        char* name = nullptr;
+        snprintf(text, sizeof text, "0x%lx", (unsigned long)w);
+        std::string said = text;
+        if (e.XFetchName(display, w, &name) && name)
+            said += " \"" + std::string(name) + "\"";
+        if (name)
+            e.XFree(name);
+        return said;
+    };
+    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window focus = None, root = None, child = None;
+    int revert = 0, rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    e.XGetInputFocus(display, &focus, &revert);
+    e.XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    std::string said = "keyboard focus " + named(focus) + "; pointer at " + std::to_string(rx) +
+                       "," + std::to_string(ry) + " over " + named(child) + ", buttons and keys " +
+                       std::to_string(mask);
+    e.XSync(display, False);
+    e.XSetErrorHandler(previous);
+    return said;
+}
+
 bool yTestXInput::WaitForWindow(const char* name, int boundMs)
 {
     long start = NowMs();
@@ -176,9 +213,18 @@ bool yTestXInput::WaitForWindow(const char* name, int boundMs)
 bool yTestXInput::ReadRoot(std::vector<uint16_t>* pixels, int* width, int* height)
 {
     Screen* screen = DefaultScreenOfDisplay(display);
-    const int w = WidthOfScreen(screen), h = HeightOfScreen(screen);
-    XImage* image = e.XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(w), unsigned(h),
+    *width = WidthOfScreen(screen);
+    *height = HeightOfScreen(screen);
+    return ReadArea(0, 0, *width, *height, pixels);
+}
+
+bool yTestXInput::ReadArea(int x, int y, int w, int h, std::vector<uint16_t>* pixels)
+{
+    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = e.XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h),
                                 AllPlanes, ZPixmap);
+    e.XSync(display, False);
+    e.XSetErrorHandler(previous);
     if (!image)
         return false;
     pixels->resize(size_t(w) * h);
@@ -196,8 +242,6 @@ bool yTestXInput::ReadRoot(std::vector<uint16_t>* pixels, int* width, int* heigh
             (*pixels)[size_t(py) * w + px] = p;
         }
     XDestroyImage(image);
-    *width = w;
-    *height = h;
     return true;
 }
 

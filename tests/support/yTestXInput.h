@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class yTestXInput {
@@ -24,8 +25,12 @@ public:
     bool WaitForWindow(const char* name, int boundMs);
     // The place of the mapped top-level window with this name on the root.
     bool FindWindow(const char* name, int* x, int* y, int* width, int* height);
+    // Where the keys go and where the pointer is, in words for a failure.
+    std::string DescribeInput();
     // The root window's picture as RGB565 (a screen read, no input sent).
     bool ReadRoot(std::vector<uint16_t>* pixels, int* width, int* height);
+    // A part of the root (false when it does not lie on the screen).
+    bool ReadArea(int x, int y, int w, int h, std::vector<uint16_t>* pixels);
     // NoSymbol for a name X does not know ("Return", "Up", "a").
     static KeySym KeysymOf(const char* name);
     Display* GetDisplay() const { return display; }

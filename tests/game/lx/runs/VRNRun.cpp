@@ -17,13 +17,16 @@
 // display "server" takes instead of starting one), CLOSER the box closer.
 // The program starts from a batch file that sets HOMEDRIVE and HOMEPATH to
 // the run's home (Wine would set them from its prefix); keys go into Wine's
-// virtual desktop, whose window the shots cut out; an all-black screen is a
-// display mode being set and never counts as a screen; "box" runs the box
-// closer; "sound" sends the wave output into a capture file of the run's own.
-// The driver sets $lx or $windows to 1 and $save to the program's save
-// file. "like SHOT" awaits a picture like a shot's, "still MS" a screen
-// unchanged that long; "extent SHOT W H" checks a shot's size; "elapsed NAME" prints
-// the time from the last start or "mark" to the last awaited screen.
+// virtual desktop, whose window the shots cut out; black (a display mode
+// being set), the desktop's background and the console page never count
+// as a screen; "box" runs the box closer; "sound" sends the wave output
+// into a capture file of the run's own. The driver sets $lx or $windows to
+// 1 and $save to the program's save file. "like SHOT" awaits a picture like
+// a shot's, "still MS" a new screen unchanged that long, "restart" the first
+// still screen after a start-up again (after black; under Wine also the
+// desktop or the console page); "extent SHOT W H" checks a shot's size;
+// "elapsed NAME" prints the time from the last start or "mark" to the last
+// awaited screen.
 //
 // The fault runs' steps (FaultStep): "server W H DEPTH" under Wine is an Xvfb
 // of the run's own with a Wine desktop of that size on it; "appdefaults"
@@ -31,7 +34,8 @@
 // that name; "put" changes a byte of the save file (checksums too); "limit"
 // caps the size of the files the program writes; "dinput" puts the tests'
 // DINPUT.DLL beside the program, scripted by the step's words; "nobox MS"
-// fails on a box within MS; "moving" awaits the title (a screen in motion).
+// fails on a box within MS; "moving" awaits a screen in motion (the title, a
+// level).
 #include <X11/keysym.h>
 #include <gtest/gtest.h>  // before Xlib, whose macros it would meet
 #include <signal.h>
@@ -71,7 +75,6 @@ namespace {
 
 constexpr int kKeyGapMs = 60;          // between two keys, so each has its own step
 constexpr int kScreenBoundMs = 20000;  // a screen that does not come in this time fails
-constexpr int kPressBoundMs = 3000;    // a press that closes a screen shows by then
 constexpr int kStillMs = 400;          // a screen counts as shown when still this long
 constexpr int kExitBoundMs = 20000;
 
@@ -157,10 +160,10 @@ private:
     std::vector<pid_t> Leftovers() const;
 
     bool Read(std::vector<uint16_t>* pixels);
-    bool AwaitScreen(bool stillToo);
+    bool AwaitScreen(bool stillToo, int stillMs = kStillMs);
+    bool AwaitRestart();
     bool ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh);
     bool AwaitLike(const std::string& name);
-    bool AwaitStill(int ms);
     bool Focus();
     bool Key(const std::string& name, int holdMs);
     bool WindowsBox(const std::vector<std::string>& w);
@@ -172,15 +175,20 @@ private:
     {
         return !ownName.empty() ? ownName : windows ? "varnelo-win.exe" : "varnelo";
     }
-    const char* WindowName() const
+    // A desktop of the run's own has the run folder's name: Wine keeps a
+    // desktop while any process holds it, and one left by a failed run must
+    // not be joined by the next.
+    std::string DesktopName() const { return fs::path(folder.Path()).filename().string(); }
+    std::string WindowName() const
     {
-        return !desktop.empty() ? "Run - Wine desktop"
+        return !desktop.empty() ? DesktopName() + " - Wine desktop"
                : windows        ? "Default - Wine desktop"
                                 : "Varnelo";
     }
 
     std::string program, res, out;
     bool played;
+    bool failShot = false;        // the screen kept at the first failure
     std::string where = "start";  // the script's file and line
     std::map<std::string, std::string> vars;
 
@@ -233,6 +241,14 @@ bool Run::Fail(const char* format, ...)
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
     fprintf(stderr, "%s: %s\n", where.c_str(), text);
+    if (input.GetDisplay()) {
+        fprintf(stderr, "%s\n", input.DescribeInput().c_str());
+        std::vector<uint16_t> now;
+        if (!failShot && input.ReadRoot(&now, &width, &height))
+            fprintf(stderr, "the screen: %s\n",
+                    WriteTestPicture(out + "/failed", now.data(), width, height).c_str());
+        failShot = true;
+    }
     if (!errPath.empty())
         fprintf(stderr, "program's standard error:\n%s\n", FileText(errPath).c_str());
     return false;
@@ -350,7 +366,7 @@ bool Run::Start(const std::vector<std::string>& args)
             return Fail("writing %s failed", bat.c_str());
         argv.insert(argv.end(), {runner, rig});
         if (!desktop.empty())
-            argv.insert(argv.end(), {"explorer", "/desktop=Run," + desktop});
+            argv.insert(argv.end(), {"explorer", "/desktop=" + DesktopName() + "," + desktop});
         argv.insert(argv.end(), {"cmd.exe", "/c", WindowsPath(bat)});
         std::error_code gone;
         fs::remove(folder.At("exit.txt"), gone);
@@ -637,7 +653,7 @@ bool Run::ReadWindow(bool cut, std::vector<uint16_t>* now, int* sw, int* sh)
     int x = 0, y = 0;
     *sw = width;
     *sh = height;
-    if (cut && input.FindWindow(WindowName(), &x, &y, sw, sh)) {
+    if (cut && input.FindWindow(WindowName().c_str(), &x, &y, sw, sh)) {
         x = x < 0 ? 0 : x;
         y = y < 0 ? 0 : y;
         *sw = x + *sw > width ? width - x : *sw;
@@ -685,53 +701,68 @@ bool Run::AwaitLike(const std::string& name)
     return Fail("no screen like %s within %d ms", name.c_str(), kScreenBoundMs);
 }
 
-// Waits until the root has not changed for ms (a menu that closes a while
-// after its key): the screen that the next "screen" must differ from.
-bool Run::AwaitStill(int ms)
-{
-    const long start = NowMs();
-    std::vector<uint16_t> now, before;
-    long since = NowMs();
-    while (NowMs() - start < kScreenBoundMs) {
-        if (!Read(&now))
-            return Fail("reading the screen failed");
-        if (now != before) {
-            before.swap(now);
-            since = NowMs();
-        } else if (NowMs() - since >= ms) {
-            last = before;
-            return true;
-        }
-        if (!Running())
-            return Fail("the program ended while a screen was awaited");
-        SleepMs(50);
-    }
-    return Fail("the screen did not stand still for %d ms within %d ms", ms, kScreenBoundMs);
-}
-
-// Under Wine, what shows before the game's first picture: black while a
-// mode is set, or the program's console page (white over a quarter of the
-// desktop or more), which a loaded machine can hold still long enough to
-// pass for a screen.
+// Under Wine, what shows before the game's picture: black while a mode is
+// set, the desktop's own background (one colour) before the game's window
+// draws, or the program's console page (white over a quarter of the desktop
+// or more). A loaded machine can hold each of them still long enough to pass
+// for a screen.
 bool Run::NotYetTheGame(const std::vector<uint16_t>& now)
 {
     if (std::all_of(now.begin(), now.end(), [](uint16_t p) { return p == 0; }))
         return true;
     int x = 0, y = 0, w = width, h = height;
-    if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
+    if (!input.FindWindow(WindowName().c_str(), &x, &y, &w, &h))
         return false;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width), y1 = std::min(y + h, height);
-    size_t white = 0, all = 0;
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    const uint16_t first = now[size_t(y0) * size_t(width) + size_t(x0)];
+    size_t white = 0, all = 0, same = 0;
     for (int row = y0; row < y1; ++row)
-        for (int col = x0; col < x1; ++col, ++all)
-            white += now[size_t(row) * size_t(width) + size_t(col)] == 0xFFFF;
-    return all && white * 4 >= all;
+        for (int col = x0; col < x1; ++col, ++all) {
+            const uint16_t p = now[size_t(row) * size_t(width) + size_t(col)];
+            white += p == 0xFFFF;
+            same += p == first;
+        }
+    return same == all || white * 4 >= all;
+}
+
+// A start-up again (a new driver or mode): the closing program part's
+// screens come first (the menu below the options, in the old mode), so the
+// new screen is the first still one after the window went or its middle row
+// showed one colour (black while a mode is set; under Wine also the desktop
+// or the console page). One row is read so often that even a short black
+// is seen.
+bool Run::AwaitRestart()
+{
+    const long start = NowMs();
+    std::vector<uint16_t> row;
+    for (;;) {
+        int x, y, w, h;
+        if (!input.FindWindow(WindowName().c_str(), &x, &y, &w, &h))
+            break;
+        x = std::max(x, 0);
+        w = std::min(x + w, width) - x;
+        y = std::min(std::max(y + h / 2, 0), height - 1);
+        if (w > 0 && input.ReadArea(x, y, w, 1, &row) &&
+            std::all_of(row.begin(), row.end(), [&](uint16_t p) { return p == row[0]; }))
+            break;
+        if (!Running())
+            return Fail("the program ended while a restart was awaited");
+        if (NowMs() - start >= kScreenBoundMs)
+            return Fail("no start-up again within %d ms", kScreenBoundMs);
+        SleepMs(5);
+    }
+    if (!Read(&last))
+        return Fail("reading the screen failed");
+    return AwaitScreen(true);
 }
 
 // Waits until the root differs from the screen last awaited and, when
-// stillToo, stays unchanged for kStillMs.
-bool Run::AwaitScreen(bool stillToo)
+// stillToo, stays unchanged for stillMs ("still MS": a menu that closes a
+// while after its key, or one that shows a choice before it closes).
+bool Run::AwaitScreen(bool stillToo, int stillMs)
 {
     const long start = NowMs();
     std::vector<uint16_t> now, before;
@@ -748,7 +779,7 @@ bool Run::AwaitScreen(bool stillToo)
             if (now != before) {
                 before = now;
                 stillSince = NowMs();
-            } else if (NowMs() - stillSince >= kStillMs) {
+            } else if (NowMs() - stillSince >= stillMs) {
                 last = now;
                 screenAt = stillSince;
                 return true;
@@ -768,8 +799,8 @@ bool Run::AwaitScreen(bool stillToo)
 bool Run::Focus()
 {
     int x, y, w, h;
-    if (!input.FindWindow(WindowName(), &x, &y, &w, &h))
-        return Fail("no window \"%s\"", WindowName());
+    if (!input.FindWindow(WindowName().c_str(), &x, &y, &w, &h))
+        return Fail("no window \"%s\"", WindowName().c_str());
     if (windows)
         input.MoveTo(x + w - 2, y + h - 2);
     else
@@ -917,10 +948,12 @@ bool Run::Step(std::vector<std::string> w)
         return AwaitScreen(true);
     if (c == "changes")
         return AwaitScreen(false);
+    if (c == "restart" && n == 1)
+        return AwaitRestart();
     if (c == "like" && n == 2)
         return AwaitLike(w[1]);
     if (c == "still" && n == 2)
-        return AwaitStill(int(number(1)));
+        return AwaitScreen(true, int(number(1)));
     if (c == "wait" && n == 2) {
         SleepMs(int(number(1)));
         return true;
@@ -959,25 +992,6 @@ bool Run::Step(std::vector<std::string> w)
             if (!Key(w[i], 20))
                 return false;
         return true;
-    }
-    if (c == "press" && n == 2) {  // a key that closes the screen: again while nothing changed
-        for (int tries = 0; tries < 3; ++tries) {
-            std::vector<uint16_t> before;
-            if (!Focus() || !Read(&before) || !Key(w[1], 20))
-                return false;
-            const long start = NowMs();
-            std::vector<uint16_t> now;
-            while (NowMs() - start < kPressBoundMs) {
-                if (!Read(&now))
-                    return Fail("reading the screen failed");
-                if (now != before)
-                    return true;
-                if (!Running())
-                    return Fail("the program ended while a screen was awaited");
-                SleepMs(50);
-            }
-        }
-        return Fail("the screen stayed as it was after three presses of %s", w[1].c_str());
     }
     if (c == "hold" && n == 3 && w[2] == "still") {  // held until the screen stands still
         const KeySym k = yTestXInput::KeysymOf(w[1].c_str());
