@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/VRNBenchRes.h"
 #include "game/core/VRNGame.h"
 #include "lib/base/yError.h"
 #include "lib/res/yResManager.h"
@@ -15,12 +16,6 @@
 #include "tests/support/VRNCoreSet.h"
 
 namespace {
-
-#ifdef VARNELO_RES_DIR
-const char kResDir[] = VARNELO_RES_DIR;
-#else
-const char kResDir[] = "res";
-#endif
 
 struct Game {
     VRNCoreHarness harness;  // closed after the game goes

@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/VRNBenchRes.h"
 #include "bench/yHeapCount.h"
 #include "engine3d/yCamera.h"
 #include "engine3d/yObjArrayOfSeg.h"
@@ -39,11 +40,6 @@
 
 namespace {
 
-#ifdef VARNELO_RES_DIR
-const char kResDir[] = VARNELO_RES_DIR;
-#else
-const char kResDir[] = "res";
-#endif
 constexpr int kWidth = 640, kHeight = 480, kFrameMs = 20;
 
 using Clock = std::chrono::steady_clock;

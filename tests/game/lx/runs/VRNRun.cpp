@@ -118,6 +118,21 @@ uint32_t Long(const std::vector<uint8_t>& b, size_t at)
            uint32_t(b[at + 3]) << 24;
 }
 
+// In a forked child: becomes the program of words[0] (searched on PATH
+// when asked), or ends with 127.
+[[noreturn]] void Exec(std::vector<std::string> words, bool searchPath)
+{
+    std::vector<char*> v;
+    for (std::string& word : words)
+        v.push_back(word.data());
+    v.push_back(nullptr);
+    if (searchPath)
+        execvp(v[0], v.data());
+    else
+        execv(v[0], v.data());
+    _exit(127);
+}
+
 class Run {
 public:
     Run(std::string program, std::string res, std::string out, bool played)
@@ -397,12 +412,7 @@ bool Run::Start(const std::vector<std::string>& args)
         freopen(stdinGiven ? inPath.c_str() : "/dev/null", "r", stdin);
         freopen(outPath.c_str(), "w", stdout);
         freopen(errPath.c_str(), "w", stderr);
-        std::vector<char*> v;
-        for (std::string& a : argv)
-            v.push_back(a.data());
-        v.push_back(nullptr);
-        execvp(v[0], v.data());
-        _exit(127);
+        Exec(argv, true);
     }
     last.clear();
     markAt = NowMs();
@@ -496,12 +506,7 @@ bool Run::Wine(const std::vector<std::string>& args, const std::string& output)
             setenv("DISPLAY", display.c_str(), 1);
         std::vector<std::string> a = {runner, rig};
         a.insert(a.end(), args.begin(), args.end());
-        std::vector<char*> v;
-        for (std::string& word : a)
-            v.push_back(word.data());
-        v.push_back(nullptr);
-        execv(v[0], v.data());
-        _exit(127);
+        Exec(a, false);
     }
     setpgid(p, p);
     const long start = NowMs();
