@@ -608,9 +608,9 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
     if (c == "box" && !desktop.empty())
         return Fail("no box closer in a desktop of the run's own");
     if (c == "moving" && n == 1) {
-        // A screen in motion (the title): of nine reads 200 ms apart, six or
-        // more unlike the one before; a start-up's status lines never change
-        // so often. The last read is kept as a shot when none comes.
+        // A screen in motion (the title, a level): of nine reads 200 ms
+        // apart, six or more unlike the one before; a start-up's status lines
+        // never change so often.
         const long start = NowMs();
         std::vector<uint16_t> before, now;
         std::vector<bool> changes;
@@ -631,7 +631,6 @@ bool Run::FaultStep(const std::vector<std::string>& w, bool* done)
                 return Fail("the program ended while a screen was awaited");
             SleepMs(200);
         }
-        WriteTestPicture(out + "/failed-moving", before.data(), width, height);
         return Fail("no screen in motion within %d ms", kScreenBoundMs);
     }
     if (c == "nobox" && windows && n == 2) {  // nobox MS: no box comes in that time
