@@ -70,6 +70,28 @@ bool Load()
     return loaded;
 }
 
+// X errors are no fault while it stands (windows may go between a listing
+// and the queries about them); they are synced away before the old handler
+// comes back.
+class IgnoreXErrors {
+public:
+    explicit IgnoreXErrors(Display* display)
+        : display(display), previous(e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; }))
+    {
+    }
+    ~IgnoreXErrors()
+    {
+        e.XSync(display, False);
+        e.XSetErrorHandler(previous);
+    }
+    IgnoreXErrors(const IgnoreXErrors&) = delete;
+    IgnoreXErrors& operator=(const IgnoreXErrors&) = delete;
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+
 long NowMs()
 {
     timespec t;
@@ -136,14 +158,9 @@ bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* 
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned int count = 0;
     bool found = false;
-    // A window may go (a box answered) between the listing and the queries
-    // about it: such errors are no fault here.
-    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (!e.XQueryTree(display, root, &root, &parent, &children, &count)) {
-        e.XSync(display, False);
-        e.XSetErrorHandler(previous);
+    IgnoreXErrors ignore(display);  // a box answered may go meanwhile
+    if (!e.XQueryTree(display, root, &root, &parent, &children, &count))
         return false;
-    }
     // The last match is the top one of the stacking order.
     for (unsigned int i = 0; i < count; ++i) {
         char* windowName = nullptr;
@@ -162,40 +179,35 @@ bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* 
     }
     if (children)
         e.XFree(children);
-    e.XSync(display, False);
-    e.XSetErrorHandler(previous);
     return found;
 }
 
 std::string yTestXInput::DescribeInput()
 {
-    auto named = [this](Window w) {
-        char text[64];
-        if (w == None || w == PointerRoot) {
-            snprintf(text, sizeof text, "%s", w == None ? "none" : "the pointer's root");
-            return std::string(text);
-        }
-        char* name = nullptr;
+    auto named = [this](Window w) -> std::string {
+        if (w == None)
+            return "none";
+        if (w == PointerRoot)
+            return "the pointer's root";
+        char text[32];
         snprintf(text, sizeof text, "0x%lx", (unsigned long)w);
         std::string said = text;
+        char* name = nullptr;
         if (e.XFetchName(display, w, &name) && name)
             said += " \"" + std::string(name) + "\"";
         if (name)
             e.XFree(name);
         return said;
     };
-    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    IgnoreXErrors ignore(display);
     Window focus = None, root = None, child = None;
     int revert = 0, rx = 0, ry = 0, wx = 0, wy = 0;
     unsigned int mask = 0;
     e.XGetInputFocus(display, &focus, &revert);
     e.XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    std::string said = "keyboard focus " + named(focus) + "; pointer at " + std::to_string(rx) +
-                       "," + std::to_string(ry) + " over " + named(child) + ", buttons and keys " +
-                       std::to_string(mask);
-    e.XSync(display, False);
-    e.XSetErrorHandler(previous);
-    return said;
+    return "keyboard focus " + named(focus) + "; pointer at " + std::to_string(rx) + "," +
+           std::to_string(ry) + " over " + named(child) + ", buttons and keys " +
+           std::to_string(mask);
 }
 
 bool yTestXInput::WaitForWindow(const char* name, int boundMs)
@@ -220,11 +232,12 @@ bool yTestXInput::ReadRoot(std::vector<uint16_t>* pixels, int* width, int* heigh
 
 bool yTestXInput::ReadArea(int x, int y, int w, int h, std::vector<uint16_t>* pixels)
 {
-    XErrorHandler previous = e.XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XImage* image = e.XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h),
-                                AllPlanes, ZPixmap);
-    e.XSync(display, False);
-    e.XSetErrorHandler(previous);
+    XImage* image;
+    {
+        IgnoreXErrors ignore(display);  // an area off the screen reads nothing
+        image = e.XGetImage(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h),
+                            AllPlanes, ZPixmap);
+    }
     if (!image)
         return false;
     pixels->resize(size_t(w) * h);
