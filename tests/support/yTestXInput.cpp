@@ -155,6 +155,8 @@ void yTestXInput::Sync()
 
 bool yTestXInput::FindWindow(const char* name, int* x, int* y, int* width, int* height)
 {
+    if (!display)
+        return false;
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned int count = 0;
     bool found = false;
@@ -224,6 +226,8 @@ bool yTestXInput::WaitForWindow(const char* name, int boundMs)
 
 bool yTestXInput::ReadRoot(std::vector<uint16_t>* pixels, int* width, int* height)
 {
+    if (!display)
+        return false;
     Screen* screen = DefaultScreenOfDisplay(display);
     *width = WidthOfScreen(screen);
     *height = HeightOfScreen(screen);

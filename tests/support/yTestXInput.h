@@ -23,7 +23,8 @@ public:
     void Sync();  // the server has handled everything sent
     // Waits (bounded) until a mapped top-level window with this name exists.
     bool WaitForWindow(const char* name, int boundMs);
-    // The place of the mapped top-level window with this name on the root.
+    // The place of the mapped top-level window with this name on the root
+    // (false, as the reads below, when no display is open).
     bool FindWindow(const char* name, int* x, int* y, int* width, int* height);
     // Where the keys go and where the pointer is, in words for a failure.
     std::string DescribeInput();
